@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev
           libqt6sql6-ibase firebird-dev firebird3.0-server-core firebird3.0-utils
-          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth poppler-utils)
+          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth poppler-utils
+          python3-openpyxl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
