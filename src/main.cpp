@@ -1,4 +1,4 @@
-#include "shell/AppScreens.h"
+#include "app/AppScreens.h"
 #include "shell/TarvoApplication.h"
 #include "shell/ULogin.h"
 #include "shell/UPrincipal.h"

@@ -125,7 +125,7 @@ private slots:
                               << "( DATA   =  '31/12/2006' )" << QList<int>{1};
         QTest::newRow("flag") << "EMPENHADO" << "'N'" << "( EMPENHADO =  'N' )" << "( EMP.   =  'N' )"
                               << QList<int>{2, 4};
-        QTest::newRow("doubled quote") << "NOME" << "D''A%" << "( NOME like 'D''A%' )" << "( FORNECEDOR   =  D''A )"
+        QTest::newRow("doubled quote") << "NOME" << "D''A%" << "( NOME like 'D''A%' )" << "( FORNECEDOR   =  D'A )"
                                        << QList<int>{3};
         QTest::newRow("lookup text") << "NOMEFORN" << "AB%" << "( NOMEFORN like 'AB%' )"
                                      << "( NOME FORN.   =  AB )" << QList<int>{2, 4};
@@ -166,7 +166,7 @@ private slots:
         QTest::newRow("decimal comma") << "VALOR" << "12,5" << "( VALOR =  12,50 )" << "( VALOR   =  12,50 )";
         QTest::newRow("date") << "DATA" << "31122006" << "( DATA =  '31/12/2006' )" << "( DATA   =  '31/12/2006' )";
         QTest::newRow("lower case text") << "NOME" << "abc" << "( NOME like 'ABC%' )" << "( FORNECEDOR   =  ABC )";
-        QTest::newRow("quote") << "NOME" << "d'a" << "( NOME like 'D''A%' )" << "( FORNECEDOR   =  D''A )";
+        QTest::newRow("quote") << "NOME" << "d'a" << "( NOME like 'D''A%' )" << "( FORNECEDOR   =  D'A )";
     }
     void typedValueReachesTheFilter()
     {

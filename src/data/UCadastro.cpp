@@ -1,25 +1,25 @@
 #include "data/UCadastro.h"
 
+#include "data/MenuContexto.h"
+#include "data/PainelConsulta.h"
 #include "data/U_Biblioteca.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataLink.h"
+#include "platform/Db.h"
 #include "platform/DbGrid.h"
+#include "platform/DbLookupCombo.h"
 #include "platform/DbWidgets.h"
 #include "platform/Errors.h"
 #include "platform/MessageService.h"
 #include "shell/Sessao.h"
-#include "shell/UPrincipal.h"
 
-#include <QApplication>
-#include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -29,65 +29,59 @@ namespace {
 const char *const kPerguntaCancelar =
     "Os dados estão sendo alterados no momento !\rDeseja realmente cancelar as alterações feitas ?";
 
-struct ButtonDef
+QPushButton *tabText(const QString &name, const QString &caption, QWidget *parent)
 {
-    const char *name;
-    const char *caption;
-    const char *hint;
-    bool enabledAtStart;
-};
-
-const ButtonDef kNavigator[] = {
-    {"Inserir", "Inserir", "Pemite inserir um novo registro", true},
-    {"Alterar", "Alterar", "Pemite alterar o registro selecionado no momento", true},
-    {"Deletar", "Deletar", "Apaga o registro atual", true},
-    {"Gravar", "Gravar", "Grava as alterações feitas neste banco de dados", false},
-    {"Cancelar", "Cancelar", "Cancela as alterações feitas neste registro", false},
-    {"Primeiro", "Primeiro", "Vai para o primeiro registro do banco de dados", false},
-    {"Anterior", "Anterior", "Vai para registro anterior do banco de dados", false},
-    {"Proximo", "Próximo", "Vai para o próximo registro do banco de dados", false},
-    {"Ultimo", "Último", "Vai para o último registro do banco de dados", false},
-    {"Sair", "Sair", "Fecha esta janela de cadastro", true},
-};
-
-constexpr int kConsulta = 0;
-constexpr int kCadastro = 1;
-
-bool isMaster() { return gUsuarioMaster && FrmPrincipal; }
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCheckable(true);
+    return b;
+}
 
 } // namespace
 
 QString &TFrmCadastro::campoBusca(const QString &screenClass)
 {
-    static QHash<QString, QString> remembered;
-    return remembered[screenClass];
+    return TPainelConsulta::campoBusca(screenClass);
 }
 
 TFrmCadastro::TFrmCadastro(CadastroConfig config, Db *db, QWidget *parent)
-    : QWidget(parent), m_config(std::move(config)),
-      m_db(db ? db : (FrmPrincipal ? FrmPrincipal->DB_Tarvo() : nullptr)),
+    : TFrmTela(config.screenClass, config.caption, db, parent), m_config(std::move(config)),
       m_ds(std::make_unique<ClientDataSet>())
 {
-    setObjectName(m_config.screenClass);
-    setWindowTitle(m_config.caption);
     m_ds->setObjectName(m_config.dataSetName);
-    m_ds->setDb(m_db);
+    m_ds->setDb(this->db());
     m_ds->setCommandText(m_config.sql);
     if (!m_config.updateTable.isEmpty())
         m_ds->setUpdateTable(m_config.updateTable);
     buildUi();
-    qApp->installEventFilter(this);
 }
 
 TFrmCadastro::~TFrmCadastro()
 {
-    qApp->removeEventFilter(this);
     // Widgets bound to the dataset go first.
     delete m_pages;
     m_pages = nullptr;
 }
 
-QPushButton *TFrmCadastro::button(const QString &name) const { return m_buttons.value(name); }
+DbGrid *TFrmCadastro::grid() const { return m_consulta->grid(); }
+
+QLabel *TFrmCadastro::painelConsulta() const { return m_consulta->caption(); }
+
+QPushButton *TFrmCadastro::button(const QString &name) const
+{
+    if (QPushButton *b = m_nav->button(name))
+        return b;
+    return m_extraButtons.value(name);
+}
+
+MenuContexto *TFrmCadastro::menuGrid()
+{
+    if (!m_menuGrid)
+        m_menuGrid = new MenuContexto(grid());
+    return m_menuGrid;
+}
 
 void TFrmCadastro::buildUi()
 {
@@ -95,21 +89,13 @@ void TFrmCadastro::buildUi()
 
     // The tabs are switched through the two texts, so that leaving Cadastro can be refused.
     auto *tabTexts = new QHBoxLayout;
-    auto *txtConsulta = m_txtConsulta = new QPushButton(QStringLiteral("Consulta"), this);
-    txtConsulta->setObjectName(QStringLiteral("txtConsulta"));
-    txtConsulta->setFlat(true);
-    txtConsulta->setFocusPolicy(Qt::NoFocus);
-    txtConsulta->setCheckable(true);
-    txtConsulta->setChecked(true);
-    auto *txtCadastro = m_txtCadastro = new QPushButton(QStringLiteral("Cadastro"), this);
-    txtCadastro->setObjectName(QStringLiteral("txtCadastro"));
-    txtCadastro->setFlat(true);
-    txtCadastro->setFocusPolicy(Qt::NoFocus);
-    txtCadastro->setCheckable(true);
-    connect(txtConsulta, &QPushButton::clicked, this, &TFrmCadastro::txtConsultaClick);
-    connect(txtCadastro, &QPushButton::clicked, this, &TFrmCadastro::txtCadastroClick);
-    tabTexts->addWidget(txtConsulta);
-    tabTexts->addWidget(txtCadastro);
+    m_txtConsulta = tabText(QStringLiteral("txtConsulta"), m_config.txtConsulta, this);
+    m_txtCadastro = tabText(QStringLiteral("txtCadastro"), m_config.txtCadastro, this);
+    m_txtConsulta->setChecked(true);
+    connect(m_txtConsulta, &QPushButton::clicked, this, &TFrmCadastro::txtConsultaClick);
+    connect(m_txtCadastro, &QPushButton::clicked, this, &TFrmCadastro::txtCadastroClick);
+    tabTexts->addWidget(m_txtConsulta);
+    tabTexts->addWidget(m_txtCadastro);
     tabTexts->addStretch();
     root->addLayout(tabTexts);
 
@@ -119,172 +105,160 @@ void TFrmCadastro::buildUi()
     root->addWidget(m_pages, 1);
 
     // Consulta.
-    auto *consulta = new QWidget;
-    consulta->setObjectName(QStringLiteral("TabSheet_Consulta"));
-    auto *cl = new QVBoxLayout(consulta);
-    auto *top = new QHBoxLayout;
-    m_painelConsulta = new QLabel(consulta);
-    m_painelConsulta->setObjectName(QStringLiteral("Painel_Consulta1"));
-    m_painelConsulta->setFrameShape(QFrame::StyledPanel);
-    m_painelConsulta->setMinimumHeight(24);
-    top->addWidget(m_painelConsulta, 1);
-    auto *adicionar = new QPushButton(QStringLiteral("&Inserir"), consulta);
-    adicionar->setObjectName(QStringLiteral("Adicionar"));
-    adicionar->setToolTip(QStringLiteral("Pemite inserir um novo registro"));
-    adicionar->setFocusPolicy(Qt::NoFocus);
-    auto *abandonar = new QPushButton(QStringLiteral("&Sair"), consulta);
-    abandonar->setObjectName(QStringLiteral("Abandonar"));
-    abandonar->setToolTip(QStringLiteral("Fecha esta janela de cadastro"));
-    abandonar->setFocusPolicy(Qt::NoFocus);
-    connect(adicionar, &QPushButton::clicked, this, &TFrmCadastro::AdicionarClick);
-    connect(abandonar, &QPushButton::clicked, this, &TFrmCadastro::AbandonarClick);
-    m_buttons.insert(QStringLiteral("Adicionar"), adicionar);
-    m_buttons.insert(QStringLiteral("Abandonar"), abandonar);
-    top->addWidget(adicionar);
-    top->addWidget(abandonar);
-    cl->addLayout(top);
-    m_grid = new DbGrid(consulta);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    cl->addWidget(m_grid, 1);
-    m_pages->addTab(consulta, QStringLiteral("Consulta   "));
-    connect(m_grid, &DbGrid::titleButtonClicked, this, &TFrmCadastro::GridTitleButtonClick);
-    connect(m_grid, &DbGrid::rowDoubleClicked, this, &TFrmCadastro::GridDblClick);
+    auto *consultaTab = new QWidget;
+    consultaTab->setObjectName(QStringLiteral("TabSheet_Consulta"));
+    auto *cl = new QVBoxLayout(consultaTab);
+    m_consulta = new TPainelConsulta(m_config.screenClass, consultaTab);
+    cl->addWidget(m_consulta);
+    if (m_config.consultaBotoes) {
+        auto *adicionar = new QPushButton(QStringLiteral("&Inserir"), consultaTab);
+        adicionar->setObjectName(QStringLiteral("Adicionar"));
+        adicionar->setToolTip(QStringLiteral("Pemite inserir um novo registro"));
+        adicionar->setFocusPolicy(Qt::NoFocus);
+        auto *abandonar = new QPushButton(QStringLiteral("&Sair"), consultaTab);
+        abandonar->setObjectName(QStringLiteral("Abandonar"));
+        abandonar->setToolTip(QStringLiteral("Fecha esta janela de cadastro"));
+        abandonar->setFocusPolicy(Qt::NoFocus);
+        connect(adicionar, &QPushButton::clicked, this, &TFrmCadastro::AdicionarClick);
+        connect(abandonar, &QPushButton::clicked, this, &TFrmCadastro::AbandonarClick);
+        m_extraButtons.insert(QStringLiteral("Adicionar"), adicionar);
+        m_extraButtons.insert(QStringLiteral("Abandonar"), abandonar);
+        m_consulta->topo()->addWidget(adicionar);
+        m_consulta->topo()->addWidget(abandonar);
+    }
+    m_pages->addTab(consultaTab, m_config.tabConsulta);
+    connect(grid(), &DbGrid::rowDoubleClicked, this, &TFrmCadastro::GridDblClick);
 
     // Cadastro.
-    auto *cadastro = new QWidget;
-    cadastro->setObjectName(QStringLiteral("TabSheet_Manutencao"));
-    auto *ml = new QVBoxLayout(cadastro);
-    m_painelDados = new QWidget(cadastro);
+    auto *cadastroTab = new QWidget;
+    cadastroTab->setObjectName(QStringLiteral("TabSheet_Manutencao"));
+    auto *ml = new QVBoxLayout(cadastroTab);
+    m_painelDados = new QWidget(cadastroTab);
     m_painelDados->setObjectName(QStringLiteral("Painel_Dados"));
     m_form = new QFormLayout(m_painelDados);
+    m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     ml->addWidget(m_painelDados);
+    m_cadastroLayout = new QVBoxLayout;
+    ml->addLayout(m_cadastroLayout);
     ml->addStretch(1);
-    auto *nav = new QWidget(cadastro);
-    nav->setObjectName(QStringLiteral("wwDBNavigator1"));
-    auto *nl = new QHBoxLayout(nav);
-    nl->setContentsMargins(0, 0, 0, 0);
-    for (const ButtonDef &d : kNavigator) {
-        auto *b = new QPushButton(QString::fromUtf8(d.caption), nav);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setToolTip(QString::fromUtf8(d.hint));
-        b->setEnabled(d.enabledAtStart);
-        b->setFocusPolicy(Qt::NoFocus);
-        nl->addWidget(b);
-        m_buttons.insert(b->objectName(), b);
-    }
-    ml->addWidget(nav);
-    m_pages->addTab(cadastro, QStringLiteral("Cadastro   "));
+    m_nav = new TNavegador(m_config.navegador, cadastroTab);
+    ml->addWidget(m_nav);
+    m_pages->addTab(cadastroTab, m_config.tabCadastro);
 
-    connect(button("Inserir"), &QPushButton::clicked, this, &TFrmCadastro::AdicionarClick);
-    connect(button("Alterar"), &QPushButton::clicked, this, &TFrmCadastro::AlterarClick);
-    connect(button("Deletar"), &QPushButton::clicked, this, &TFrmCadastro::DeletarClick);
-    connect(button("Gravar"), &QPushButton::clicked, this, &TFrmCadastro::GravarClick);
-    connect(button("Cancelar"), &QPushButton::clicked, this, &TFrmCadastro::CancelarClick);
-    connect(button("Primeiro"), &QPushButton::clicked, this, &TFrmCadastro::PrimeiroClick);
-    connect(button("Anterior"), &QPushButton::clicked, this, &TFrmCadastro::AnteriorClick);
-    connect(button("Proximo"), &QPushButton::clicked, this, &TFrmCadastro::ProximoClick);
-    connect(button("Ultimo"), &QPushButton::clicked, this, &TFrmCadastro::UltimoClick);
-    connect(button("Sair"), &QPushButton::clicked, this, &TFrmCadastro::SairClick);
+    const std::pair<const char *, void (TFrmCadastro::*)()> handlers[] = {
+        {"Inserir", &TFrmCadastro::AdicionarClick}, {"Alterar", &TFrmCadastro::AlterarClick},
+        {"Deletar", &TFrmCadastro::DeletarClick},   {"Gravar", &TFrmCadastro::GravarClick},
+        {"Cancelar", &TFrmCadastro::CancelarClick}, {"Primeiro", &TFrmCadastro::PrimeiroClick},
+        {"Anterior", &TFrmCadastro::AnteriorClick}, {"Proximo", &TFrmCadastro::ProximoClick},
+        {"Ultimo", &TFrmCadastro::UltimoClick},     {"Sair", &TFrmCadastro::SairClick},
+    };
+    for (const auto &[name, handler] : handlers)
+        if (QPushButton *b = m_nav->button(QString::fromLatin1(name)))
+            connect(b, &QPushButton::clicked, this, handler);
 
     connect(m_ds.get(), &ClientDataSet::afterScroll, this, &TFrmCadastro::dataSetAfterScroll);
-    if (FrmPrincipal && FrmPrincipal->mdiArea())
-        connect(FrmPrincipal->mdiArea(), &QMdiArea::subWindowActivated, this,
-                [this](QMdiSubWindow *sub) {
-                    if (sub && sub->widget() == this)
-                        FormActivate();
-                });
 }
 
-void TFrmCadastro::addField(const QString &label, QWidget *editor)
+void TFrmCadastro::addField(const QString &label, QWidget *editor, QGroupBox *frame)
 {
-    m_form->addRow(label, editor);
+    QFormLayout *form = frame ? qobject_cast<QFormLayout *>(frame->layout()) : m_form;
+    form->addRow(label, editor);
+}
+
+QGroupBox *TFrmCadastro::addFrame(const QString &title)
+{
+    auto *box = new QGroupBox(title, m_painelDados);
+    auto *form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    m_form->addRow(box);
+    return box;
+}
+
+QPushButton *TFrmCadastro::addNavButton(const QString &name, const QString &caption,
+                                        const QString &hint)
+{
+    return m_nav->addButton(name, caption, hint);
 }
 
 void TFrmCadastro::FormCreate()
 {
     if (m_config.bySecretariat)
         m_ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
-    m_grid->setDataSet(m_ds.get());
-    m_grid->setColumnList(m_config.gridColumns);
+    m_consulta->setDataSet(m_ds.get(), m_config.gridColumns);
+    abreListas();
     m_created = true;
     m_ds->open();
-    setPainelDados(false);
-    showTab(kConsulta);
+    habilita(m_painelDados, false);
+    showTab(m_config.abreNoCadastro ? Cadastro : Consulta);
 }
 
-void TFrmCadastro::FormActivate()
+bool TFrmCadastro::estaEditando() const { return m_ds->isEditing(); }
+
+void TFrmCadastro::cancelaEdicao() { CancelarClick(); }
+
+QWidget *TFrmCadastro::campoFoco() const
 {
-    if (isMaster())
-        FrmPrincipal->hideSecretariatChoice();
-    // The keys reach the screen through its focused control: never leave it outside.
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !isAncestorOf(focus)) {
-        if (m_ds->isEditing() && m_editNome)
-            m_editNome->setFocus();
-        else if (m_pages->currentIndex() == kConsulta)
-            m_grid->setFocus();
-        else
-            m_pages->currentWidget()->setFocus();
-    }
+    return m_campoFoco ? m_campoFoco : static_cast<QWidget *>(m_editNome);
 }
 
-void TFrmCadastro::showEvent(QShowEvent *event)
+QWidget *TFrmCadastro::focoPadrao() const
 {
-    QWidget::showEvent(event);
-    if (!FrmPrincipal || !FrmPrincipal->mdiArea())
-        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+    if (estaEditando() && m_painelDados->isEnabled())
+        return campoFoco();
+    if (m_pages->currentIndex() == Consulta)
+        return grid();
+    return nullptr;
 }
 
-void TFrmCadastro::setPainelDados(bool enabled) { m_painelDados->setEnabled(enabled); }
-
-void TFrmCadastro::estadoEditando()
-{
-    for (const char *n : {"Inserir", "Alterar", "Deletar"})
-        button(n)->setEnabled(false);
-    for (const char *n : {"Gravar", "Cancelar"})
-        button(n)->setEnabled(true);
-    for (const char *n : {"Primeiro", "Anterior", "Proximo", "Ultimo"})
-        button(n)->setEnabled(false);
-}
+void TFrmCadastro::estadoEditando() { m_nav->setEditando(true); }
 
 void TFrmCadastro::estadoNavegando()
 {
-    for (const char *n : {"Inserir", "Alterar", "Deletar"})
-        button(n)->setEnabled(true);
-    for (const char *n : {"Gravar", "Cancelar"})
-        button(n)->setEnabled(false);
-    for (const char *n : {"Primeiro", "Anterior", "Proximo", "Ultimo"})
-        button(n)->setEnabled(true);
-}
-
-void TFrmCadastro::focusNome()
-{
-    if (m_editNome)
-        m_editNome->setFocus();
+    m_nav->setEditando(false);
+    // The move buttons follow the cursor as after a scroll.
+    m_nav->mover(*m_ds, QStringLiteral("Scroll"));
 }
 
 void TFrmCadastro::showTab(int index)
 {
     m_pages->setCurrentIndex(index);
-    m_txtConsulta->setChecked(index == kConsulta);
-    m_txtCadastro->setChecked(index == kCadastro);
-    if (index == kConsulta && !m_ds->isEditing())
-        m_grid->setFocus();
+    m_txtConsulta->setChecked(index == Consulta);
+    m_txtCadastro->setChecked(index == Cadastro);
+    if (index == Consulta && !m_ds->isEditing() && isVisible())
+        grid()->setFocus();
+    abaMostrada(index);
+    garanteFoco();
+}
+
+QVariant TFrmCadastro::novoCodigo()
+{
+    if (!m_config.codeProcedure.isEmpty())
+        return db()->scalar(QStringLiteral("SELECT CODIGO FROM ") + m_config.codeProcedure);
+    const QVariant max = db()->scalar(m_config.maxSql);
+    return (max.isValid() && !max.isNull()) ? max.toLongLong() + 1 : 1;
 }
 
 void TFrmCadastro::AdicionarClick()
 {
-    const QVariant max = m_db->scalar(m_config.maxSql);
-    const qint64 code = (max.isValid() && !max.isNull()) ? max.toLongLong() + 1 : 1;
+    const QVariant code = novoCodigo();
+    if (const Field *f = m_ds->findField(m_config.codeField);
+        f && f->isSmallInt() && code.toLongLong() > 32767) {
+        Msg::error(QStringLiteral("Não há mais códigos livres na tabela ") + m_ds->updateTable()
+                   + QStringLiteral(" (o maior código possível é 32767)."));
+        return;
+    }
+    m_chaveAntesInserir = m_ds->isEmpty() ? QVariant() : m_ds->value(m_config.codeField);
     m_ds->append();
     m_ds->setValue(m_config.codeField, code);
     if (m_config.bySecretariat)
         m_ds->setValue(QStringLiteral("CDSETOR"), gCodSetor);
     novoRegistro();
     estadoEditando();
-    setPainelDados(true);
-    showTab(kCadastro);
-    focusNome();
+    habilita(m_painelDados, true);
+    showTab(Cadastro);
+    aposAcao();
+    if (QWidget *f = campoFoco())
+        f->setFocus();
 }
 
 void TFrmCadastro::AlterarClick()
@@ -294,11 +268,13 @@ void TFrmCadastro::AlterarClick()
         return;
     }
     m_ds->edit();
-    setPainelDados(true);
+    habilita(m_painelDados, true);
     estadoEditando();
     // Editing always happens on the Cadastro tab, also when F5 is pressed on Consulta.
-    showTab(kCadastro);
-    focusNome();
+    showTab(Cadastro);
+    aposAcao();
+    if (QWidget *f = campoFoco())
+        f->setFocus();
 }
 
 void TFrmCadastro::DeletarClick()
@@ -309,83 +285,105 @@ void TFrmCadastro::DeletarClick()
     }
     if (!Msg::confirm(QStringLiteral("Deseja realmente deletar o registro ???")))
         return;
+    const QVariant key = m_ds->value(m_config.codeField);
     m_ds->deleteRecord();
-    Biblioteca::aplicaAtualizacoes(*m_ds);
+    if (!Biblioteca::aplicaAtualizacoes(*m_ds))
+        voltaPara(key); // the refused row is back: stay on it
+    aposAcao();
+}
+
+bool TFrmCadastro::preenchido(const QWidget *control)
+{
+    if (auto *lookup = qobject_cast<const DbLookupCombo *>(control)) {
+        const QVariant v = lookup->value();
+        return v.isValid() && !v.isNull();
+    }
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return !edit->text().isEmpty();
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return !combo->currentText().isEmpty();
+    return true;
 }
 
 void TFrmCadastro::GravarClick()
 {
-    if (!m_ds->isEditing())
+    if (!estaEditando())
         return;
     if (!DataLink::updateRecord(m_ds.get()))
         return;
-    if (m_editNome && m_editNome->text().trimmed().isEmpty()) {
+    std::vector<QWidget *> required = m_required;
+    if (required.empty() && m_editNome)
+        required.push_back(m_editNome);
+    for (QWidget *control : required) {
+        if (preenchido(control))
+            continue;
         Biblioteca::mensagemCampoObrigatorio(m_config.requiredText);
-        m_editNome->setFocus();
+        (m_requiredFocus ? m_requiredFocus : control)->setFocus();
         return;
     }
-    if (!podeGravar())
+    if (!podeGravar()) {
+        garanteFoco();
         return;
-    m_ds->post();
-    Biblioteca::aplicaAtualizacoes(*m_ds);
-    setPainelDados(false);
+    }
+    const bool inserting = m_ds->state() == ClientDataSet::Insert;
+    const bool ok = grava();
+    if (estaEditando()) {
+        garanteFoco();
+        return;
+    }
+    habilita(m_painelDados, false);
     estadoNavegando();
+    if (!ok && inserting)
+        voltaPara(m_chaveAntesInserir);
+    aposAcao();
+    garanteFoco();
+}
+
+bool TFrmCadastro::grava()
+{
+    m_ds->post();
+    return Biblioteca::aplicaAtualizacoes(*m_ds);
 }
 
 void TFrmCadastro::CancelarClick()
 {
+    const bool inserting = m_ds->state() == ClientDataSet::Insert;
     m_ds->cancel();
-    setPainelDados(false);
+    habilita(m_painelDados, false);
     estadoNavegando();
+    if (inserting)
+        voltaPara(m_chaveAntesInserir);
+    aposAcao();
+    garanteFoco();
 }
 
-void TFrmCadastro::PrimeiroClick()
+void TFrmCadastro::voltaPara(const QVariant &key)
 {
-    Biblioteca::botoesNavegacao(button("Primeiro"), button("Anterior"), button("Proximo"),
-                                *m_ds, QStringLiteral("Primeiro"), button("Ultimo"));
-}
-
-void TFrmCadastro::AnteriorClick()
-{
-    Biblioteca::botoesNavegacao(button("Primeiro"), button("Anterior"), button("Proximo"),
-                                *m_ds, QStringLiteral("Anterior"), button("Ultimo"));
-}
-
-void TFrmCadastro::ProximoClick()
-{
-    Biblioteca::botoesNavegacao(button("Primeiro"), button("Anterior"), button("Proximo"),
-                                *m_ds, QStringLiteral("Proximo"), button("Ultimo"));
-}
-
-void TFrmCadastro::UltimoClick()
-{
-    Biblioteca::botoesNavegacao(button("Primeiro"), button("Anterior"), button("Proximo"),
-                                *m_ds, QStringLiteral("Ultimo"), button("Ultimo"));
+    if (key.isValid() && !key.isNull() && m_ds->isOpen() && !m_ds->isEditing())
+        m_ds->locate(m_config.codeField, key);
 }
 
 void TFrmCadastro::dataSetAfterScroll()
 {
     if (!m_created || m_ds->isEditing())
         return;
-    Biblioteca::botoesNavegacao(button("Primeiro"), button("Anterior"), button("Proximo"),
-                                *m_ds, QStringLiteral("Scroll"), button("Ultimo"));
+    m_nav->mover(*m_ds, QStringLiteral("Scroll"));
 }
 
 void TFrmCadastro::GridDblClick()
 {
-    showTab(kCadastro);
+    showTab(Cadastro);
     AlterarClick();
 }
 
 void TFrmCadastro::GridTitleButtonClick(const QString &field)
 {
-    Biblioteca::tituloClick(*m_ds, field, campoBusca(m_config.screenClass), *m_grid,
-                            m_painelConsulta, QString(), QString());
+    m_consulta->GridTitleButtonClick(field);
 }
 
 bool TFrmCadastro::PageControlChanging(int newIndex)
 {
-    if (m_pages->currentIndex() != kCadastro || newIndex == kCadastro || !m_ds->isEditing())
+    if (m_pages->currentIndex() != Cadastro || newIndex == Cadastro || !estaEditando())
         return true;
     if (Msg::show(Msg::Kind::Information, QString::fromUtf8(kPerguntaCancelar), Msg::Yes | Msg::No) !=
         Msg::Yes)
@@ -396,83 +394,29 @@ bool TFrmCadastro::PageControlChanging(int newIndex)
 
 void TFrmCadastro::txtConsultaClick()
 {
-    showTab(PageControlChanging(kConsulta) ? kConsulta : m_pages->currentIndex());
+    showTab(PageControlChanging(Consulta) ? Consulta : m_pages->currentIndex());
 }
 
 void TFrmCadastro::txtCadastroClick()
 {
-    showTab(PageControlChanging(kCadastro) ? kCadastro : m_pages->currentIndex());
+    showTab(PageControlChanging(Cadastro) ? Cadastro : m_pages->currentIndex());
 }
 
-void TFrmCadastro::closeEvent(QCloseEvent *event)
+bool TFrmCadastro::FormKeyDown(QKeyEvent *ke)
 {
-    if (m_ds->isEditing()) {
-        if (Msg::show(Msg::Kind::Information, QString::fromUtf8(kPerguntaCancelar),
-                      Msg::Yes | Msg::No) != Msg::Yes) {
-            event->ignore();
-            return;
-        }
-        m_ds->cancel();
-    }
-    if (isMaster())
-        FrmPrincipal->showSecretariatChoice();
-    m_ds->close();
-    event->accept();
-}
-
-bool TFrmCadastro::FormKeyDown(int key)
-{
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        focusNextChild();
-        return true;
-    }
-    if (m_ds->isEditing()) {
-        if (key == Qt::Key_F7) {
-            GravarClick();
-            return true;
-        }
-        if (key == Qt::Key_F8) {
-            CancelarClick();
-            return true;
-        }
-        return false;
-    }
-    switch (key) {
-    case Qt::Key_F4: AdicionarClick(); return true;
-    case Qt::Key_F5: AlterarClick(); return true;
-    case Qt::Key_F6: DeletarClick(); return true;
-    default: return false;
-    }
-}
-
-// The screen sees every key before its controls.
-bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto *w = static_cast<QWidget *>(watched);
-    if (w != this && !isAncestorOf(w))
-        return false;
-    // A key left unhandled here reaches the filter again for each parent it propagates
-    // to; that is harmless, as only the keys handled below stop it.
-    auto *ke = static_cast<QKeyEvent *>(event);
     // Ctrl+Tab, Ctrl+PgUp and Ctrl+PgDn switch tabs from the keyboard, through the same
     // question as the two tab texts; Ctrl+F searches the grid's current column.
     if (ke->modifiers() & Qt::ControlModifier) {
         switch (ke->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            m_pages->currentIndex() == kConsulta ? txtCadastroClick() : txtConsultaClick();
+            m_pages->currentIndex() == Consulta ? txtCadastroClick() : txtConsultaClick();
             return true;
         case Qt::Key_PageUp: txtConsultaClick(); return true;
         case Qt::Key_PageDown: txtCadastroClick(); return true;
         case Qt::Key_F:
-            // The title click of the grid's current column, for the keyboard.
-            if (m_pages->currentIndex() == kConsulta && m_grid->dataModel()) {
-                const int c = std::max(0, m_grid->currentIndex().column());
-                const auto &cols = m_grid->dataModel()->columns();
-                if (c < cols.size())
-                    GridTitleButtonClick(cols[c].field);
+            if (m_pages->currentIndex() == Consulta) {
+                m_consulta->buscaColunaAtual();
                 return true;
             }
             return false;
@@ -481,5 +425,23 @@ bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
     }
     if (ke->modifiers() & Qt::AltModifier)
         return false;
-    return FormKeyDown(ke->key());
+    const auto run = [this](const char *button, void (TFrmCadastro::*handler)()) {
+        // A key acts only where its button exists.
+        if (m_nav->button(QString::fromLatin1(button)))
+            (this->*handler)();
+        return true;
+    };
+    if (estaEditando()) {
+        switch (ke->key()) {
+        case Qt::Key_F7: return run("Gravar", &TFrmCadastro::GravarClick);
+        case Qt::Key_F8: return run("Cancelar", &TFrmCadastro::CancelarClick);
+        default: return false;
+        }
+    }
+    switch (ke->key()) {
+    case Qt::Key_F4: return run("Inserir", &TFrmCadastro::AdicionarClick);
+    case Qt::Key_F5: return run("Alterar", &TFrmCadastro::AlterarClick);
+    case Qt::Key_F6: return run("Deletar", &TFrmCadastro::DeletarClick);
+    default: return false;
+    }
 }

@@ -1,22 +1,27 @@
 #pragma once
 
+#include "data/Navegador.h"
+#include "data/UTela.h"
+
 #include <QHash>
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
+#include <QVariant>
 #include <memory>
+#include <vector>
 
 class ClientDataSet;
-class Db;
 class DbGrid;
 class DbLineEdit;
+class MenuContexto;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
+class QVBoxLayout;
+class TPainelConsulta;
 
-// What one maintenance screen is made of; the base does the rest.
+// What one maintenance or movement screen is made of; the controller does the rest.
 struct CadastroConfig
 {
     QString screenClass;   // window class, also the key of its remembered search column
@@ -24,35 +29,52 @@ struct CadastroConfig
     QString dataSetName;   // "Tb_Setor"
     QString sql;           // the screen's query (":CODSETOR" for secretariat tables)
     QString updateTable;   // table written by the apply step
-    QString codeField;     // code column, highest over the whole table + 1 on insert
-    QString maxSql;        // Qry_MAX: "select max(CDSETOR) as MAXID from SETOR"
+    QString codeField;     // code column of new rows
+    QString maxSql;        // Qry_MAX: "select max(CDSETOR) as MAXID from SETOR" (highest + 1)
+    QString codeProcedure; // or a code procedure ("INCREMENTA_CD_LANCAMENTO")
     bool bySecretariat = false; // rows belong to the session's secretariat
     QStringList gridColumns;    // "NOME\t60\tSECRETARIA *\tF"
     QString requiredText;       // text of the required-field message, e.g. "(Setor)"
+    // Tab captions and the clickable texts above the tabs.
+    QString tabConsulta = QStringLiteral("Consulta   ");
+    QString tabCadastro = QStringLiteral("Cadastro   ");
+    QString txtConsulta = QStringLiteral("Consulta");
+    QString txtCadastro = QStringLiteral("Cadastro");
+    QStringList navegador = TNavegador::todos(); // navigator buttons
+    bool consultaBotoes = true; // "&Inserir" and "&Sair" right of the filter caption
+    bool abreNoCadastro = false; // the screen opens on its Cadastro tab
 };
 
-// The record-maintenance screen: a "Consulta" tab with the searchable grid and a "Cadastro"
-// tab with the current row's fields and the ten-button navigator, keys F4-F8, the same
-// questions and messages on every screen. Each screen configures it and adds its fields.
-class TFrmCadastro : public QWidget
+// The record-maintenance screen: a Consulta tab with the searchable grid and a Cadastro
+// tab with the current row's fields and the navigator, keys F4-F8, the same questions and
+// messages on every screen. Screens configure it, add their fields and override the steps
+// where they differ (code, new row, checks, write, what follows an action).
+class TFrmCadastro : public TFrmTela
 {
     Q_OBJECT
 public:
+    enum Aba { Consulta = 0, Cadastro = 1 };
     ~TFrmCadastro() override;
 
     ClientDataSet *dataSet() const { return m_ds.get(); }
-    DbGrid *grid() const { return m_grid; }
+    DbGrid *grid() const;
+    TPainelConsulta *consulta() const { return m_consulta; }
     QTabWidget *pageControl() const { return m_pages; }
     QWidget *painelDados() const { return m_painelDados; }
-    QLabel *painelConsulta() const { return m_painelConsulta; }
+    QLabel *painelConsulta() const;
+    TNavegador *navegador() const { return m_nav; }
+    // Navigator buttons, the Consulta panel's "Adicionar"/"Abandonar" and added ones.
     QPushButton *button(const QString &name) const;
     const CadastroConfig &config() const { return m_config; }
+    MenuContexto *menuGrid();
 
     // The remembered search column of a screen class; lasts for the whole run.
     static QString &campoBusca(const QString &screenClass);
 
+    bool estaEditando() const override;
+    void cancelaEdicao() override;
+
     // Handlers, public so that tests and menus can drive them.
-    void FormActivate();
     void AdicionarClick();
     void AlterarClick();
     void DeletarClick();
@@ -60,10 +82,10 @@ public:
     void CancelarClick();
     void SairClick() { close(); }
     void AbandonarClick() { close(); }
-    void PrimeiroClick();
-    void AnteriorClick();
-    void ProximoClick();
-    void UltimoClick();
+    void PrimeiroClick() { m_nav->mover(*m_ds, QStringLiteral("Primeiro")); }
+    void AnteriorClick() { m_nav->mover(*m_ds, QStringLiteral("Anterior")); }
+    void ProximoClick() { m_nav->mover(*m_ds, QStringLiteral("Proximo")); }
+    void UltimoClick() { m_nav->mover(*m_ds, QStringLiteral("Ultimo")); }
     void GridDblClick();
     void GridTitleButtonClick(const QString &field);
     // Asks to leave the Cadastro tab while editing; true when the change may happen.
@@ -73,44 +95,72 @@ public:
 
 protected:
     TFrmCadastro(CadastroConfig config, Db *db, QWidget *parent);
-    // Opens the dataset and builds the screen; subclasses call it at the end of their
-    // constructor, after adding their fields and before their own start-up work.
+    // Opens the owned lists and the dataset and shows the first tab; screens call it at
+    // the end of their constructor, after adding their fields.
     void FormCreate();
-    // Adds a labelled edit field to the Cadastro tab.
-    void addField(const QString &label, QWidget *editor);
+
+    // Cadastro tab building: a labelled field in the edit panel (or in a frame of it).
+    void addField(const QString &label, QWidget *editor, QGroupBox *frame = nullptr);
+    QGroupBox *addFrame(const QString &title);
+    // Anything else, below the edit panel and above the navigator.
+    QVBoxLayout *cadastroLayout() const { return m_cadastroLayout; }
     // The field tested on save and focused when editing starts (edit_Nome).
     void setNameEdit(DbLineEdit *edit) { m_editNome = edit; }
     DbLineEdit *editNome() const { return m_editNome; }
-    // Hooks for screens that do more on insert or save.
+    // Required controls, tested in order on save (the name edit when none is added);
+    // a failure shows the required-field message and focuses the failing control, or
+    // the one given by setRequiredFocus.
+    void addRequired(QWidget *control) { m_required.push_back(control); }
+    void setRequiredFocus(QWidget *w) { m_requiredFocus = w; }
+    // The control that takes the focus when editing starts (the name edit by default).
+    void setCampoFoco(QWidget *w) { m_campoFoco = w; }
+    QWidget *campoFoco() const;
+    QPushButton *addNavButton(const QString &name, const QString &caption, const QString &hint);
+    void showTab(int index);
+
+    // The steps screens may change.
+    // The code of a new row: Qry_MAX + 1 over the whole table, or the code procedure.
+    virtual QVariant novoCodigo();
+    // Presets of a new row, after its code and secretariat.
     virtual void novoRegistro() {}
     // Extra checks before the row is posted; false keeps it in edit.
     virtual bool podeGravar() { return true; }
+    // Posts and writes; false when the database refused (the screen then stays or goes
+    // back to browsing as estaEditando() says).
+    virtual bool grava();
+    // After insert, edit, delete, save and cancel (running totals are cleared here).
+    virtual void aposAcao() {}
+    // A tab was shown.
+    virtual void abaMostrada(int) {}
+    // Whether a control holds a value for the required test.
+    static bool preenchido(const QWidget *control);
 
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool FormKeyDown(QKeyEvent *event) override;
+    QWidget *focoPadrao() const override;
 
 private:
     void buildUi();
     void estadoEditando();
     void estadoNavegando();
-    void setPainelDados(bool enabled);
-    void focusNome();
-    void showTab(int index);
     void dataSetAfterScroll();
-    bool FormKeyDown(int key);
+    void voltaPara(const QVariant &key);
 
     CadastroConfig m_config;
-    Db *m_db;
     std::unique_ptr<ClientDataSet> m_ds;
-    DbGrid *m_grid = nullptr;
+    TPainelConsulta *m_consulta = nullptr;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_txtConsulta = nullptr;
     QPushButton *m_txtCadastro = nullptr;
-    QLabel *m_painelConsulta = nullptr;
     QWidget *m_painelDados = nullptr;
     QFormLayout *m_form = nullptr;
+    QVBoxLayout *m_cadastroLayout = nullptr;
+    TNavegador *m_nav = nullptr;
+    MenuContexto *m_menuGrid = nullptr;
     DbLineEdit *m_editNome = nullptr;
-    QHash<QString, QPushButton *> m_buttons;
+    QWidget *m_campoFoco = nullptr;
+    QWidget *m_requiredFocus = nullptr;
+    std::vector<QWidget *> m_required;
+    QHash<QString, QPushButton *> m_extraButtons;
+    QVariant m_chaveAntesInserir;
     bool m_created = false;
 };

@@ -36,6 +36,16 @@ bool aplicaAtualizacoes(ClientDataSet &ds)
 
 bool estaEditando(const ClientDataSet &ds) { return ds.isEditing(); }
 
+bool marcaFlag(ClientDataSet &ds, const QString &campo, const QString &valor)
+{
+    if (ds.isEmpty())
+        return false;
+    ds.edit();
+    ds.setValue(campo, valor);
+    ds.post();
+    return aplicaAtualizacoes(ds);
+}
+
 void mensagemCampoObrigatorio(const QString &texto)
 {
     Msg::information(QStringLiteral("Peencha os campos! (") + texto + QStringLiteral(")"));
@@ -81,6 +91,9 @@ void aplicaFiltro(ClientDataSet &ds, const QString &campo, const QString &valor,
     titulo.remove(QLatin1Char('*'));
     QString mostrado = valor;
     mostrado.remove(QLatin1Char('%'));
+    // The search doubles a typed quote for the filter; the caption shows what was typed.
+    if (f->type() == FieldType::String)
+        mostrado.replace(QStringLiteral("''"), QStringLiteral("'"));
     const QString caption = QStringLiteral("( ") + titulo + QStringLiteral("  =  ") + mostrado + QStringLiteral(" )");
 
     QString filtro, novoCaption;

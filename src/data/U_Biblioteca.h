@@ -24,6 +24,9 @@ bool aplicaAtualizacoes(ClientDataSet &ds);
 // True while a row is being inserted or edited.
 bool estaEditando(const ClientDataSet &ds);
 
+// Sets an S/N flag of the current row, posts and applies (the marking menus).
+bool marcaFlag(ClientDataSet &ds, const QString &campo, const QString &valor);
+
 // "Peencha os campos! (" + texto + ")" in an information box.
 void mensagemCampoObrigatorio(const QString &texto);
 

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageService.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -182,10 +183,30 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_cols.size())
+    if (o != Qt::Horizontal || section < 0 || section >= m_cols.size())
+        return {};
+    if (role == Qt::FontRole && section == m_highlighted) {
+        QFont f;
+        f.setBold(true);
+        f.setUnderline(true);
+        return f;
+    }
+    if (role != Qt::DisplayRole)
         return {};
     const GridColumn &c = m_cols[section];
     return c.title.isEmpty() ? c.field : c.title;
+}
+
+void DataSetModel::setHighlightedColumn(int column)
+{
+    if (column == m_highlighted)
+        return;
+    const int old = m_highlighted;
+    m_highlighted = column;
+    if (old >= 0 && old < m_cols.size())
+        emit headerDataChanged(Qt::Horizontal, old, old);
+    if (column >= 0 && column < m_cols.size())
+        emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
@@ -320,6 +341,14 @@ void DbGrid::setDataSet(ClientDataSet *ds)
     delete old;
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DbGrid::currentRowMoved);
+    // Left and right move the column that Ctrl+F searches; its title shows which one.
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && !m_syncing)
+                    m_lastColumn = current.column();
+                m_model->setHighlightedColumn(m_lastColumn);
+            });
+    m_model->setHighlightedColumn(m_lastColumn);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::scheduleSync);
     if (ds) {
         connect(ds, &ClientDataSet::afterScroll, this, &DbGrid::scheduleSync);
@@ -404,7 +433,7 @@ void DbGrid::syncSelection()
         return;
     }
     // A reset (filter, sort) forgets the current index; the column is kept for the keyboard.
-    const int col = currentIndex().isValid() ? currentIndex().column() : std::max(m_lastColumn, 0);
+    const int col = std::max(m_lastColumn, 0);
     const QModelIndex idx = m_model->index(row, std::min(col, m_model->columnCount() - 1));
     if (currentIndex() != idx || !selectionModel()->isRowSelected(row, {}))
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
@@ -412,10 +441,13 @@ void DbGrid::syncSelection()
     scrollTo(idx);
 }
 
+int DbGrid::currentColumn() const
+{
+    return m_model ? std::clamp(m_lastColumn, 0, std::max(0, m_model->columnCount() - 1)) : 0;
+}
+
 void DbGrid::currentRowMoved(const QModelIndex &current)
 {
-    if (current.isValid())
-        m_lastColumn = current.column();
     if (m_syncing || !current.isValid() || !m_ds || !m_ds->isOpen())
         return;
     if (m_ds->recNo() == current.row())

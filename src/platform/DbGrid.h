@@ -44,6 +44,9 @@ public:
     // The dataset field shown in a column; null while closed or for an unknown field.
     Field *fieldOf(int column) const;
     bool isEditable(int column) const;
+    // The column whose title is shown in bold (the one the keyboard searches).
+    void setHighlightedColumn(int column);
+    int highlightedColumn() const { return m_highlighted; }
 
 private:
     void reset();
@@ -55,6 +58,7 @@ private:
     QVector<int> m_fieldIdx;
     int m_rowCount = 0;
     bool m_readOnly = false;
+    int m_highlighted = -1;
 };
 
 // Data grid: whole-row selection kept in step with the dataset's cursor, clickable titles.
@@ -72,6 +76,8 @@ public:
     DataSetModel *dataModel() const { return m_model; }
     // Column of the field, -1 when none.
     int columnOf(const QString &fieldName) const;
+    // The column the user moved to last; kept across filters and sorts.
+    int currentColumn() const;
     // Read-only by default; when off, the columns marked editable can be typed into.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }

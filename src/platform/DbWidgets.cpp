@@ -146,6 +146,31 @@ QString DbLineEdit::formatValue(const QVariant &v, bool) const
 
 void DbLineEdit::configureForField(const Field *) {}
 
+void DbLineEdit::setWidthChars(int chars)
+{
+    if (chars == m_widthChars)
+        return;
+    m_widthChars = chars;
+    updateGeometry();
+}
+
+QSize DbLineEdit::sizeHint() const
+{
+    QSize s = UpperLineEdit::sizeHint();
+    if (m_widthChars > 0)
+        s.setWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * std::min(m_widthChars, 8)
+                   + fontMetrics().averageCharWidth() * std::max(0, m_widthChars - 8) + 16);
+    return s;
+}
+
+QSize DbLineEdit::minimumSizeHint() const
+{
+    QSize s = UpperLineEdit::minimumSizeHint();
+    if (m_widthChars > 0)
+        s.setWidth(std::min(sizeHint().width(), fontMetrics().averageCharWidth() * 12 + 16));
+    return s;
+}
+
 void DbLineEdit::focusInEvent(QFocusEvent *e)
 {
     if (!m_dirty && !isReadOnly())
@@ -183,6 +208,8 @@ void DbEdit::configureForField(const Field *f)
     const int size = f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767;
     if (maxLength() != size)
         setMaxLength(size);
+    // As wide as the column can hold, so short codes do not stretch across the window.
+    setWidthChars(size < 32767 ? std::min(size + 1, 70) : 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -191,6 +218,7 @@ DbIntEdit::DbIntEdit(QWidget *parent) : DbLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setUpperCase(false);
+    setWidthChars(10);
 }
 
 void DbIntEdit::setRange(qint64 minimum, qint64 maximum)
@@ -250,6 +278,7 @@ DbMoneyEdit::DbMoneyEdit(QWidget *parent) : DbLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setUpperCase(false);
+    setWidthChars(22);
 }
 
 void DbMoneyEdit::setCurrency(bool on)

@@ -47,6 +47,10 @@ public:
     bool commit();
     // Shows the current value again, dropping what was typed.
     void refresh();
+    // Width asked of the layout, in characters (0: the style's default).
+    void setWidthChars(int chars);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The user's text was accepted as the new value.
@@ -74,6 +78,7 @@ private:
     QVariant m_value; // unbound mode
     bool m_dirty = false;
     bool m_committing = false;
+    int m_widthChars = 0;
 };
 
 // Text field edit: capitals as typed, at most the field's size.

@@ -3,6 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/MessageService.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 QString supportErrorText(const QString &message)
 {
     return message + QStringLiteral("\r\r") + QStringLiteral("   Suporte técnico: \r") +
@@ -17,8 +20,17 @@ void ApplicationEvents1Exception(const QString &message)
 TarvoApplication::TarvoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("qtTarvo"));
-    setApplicationDisplayName(QStringLiteral("qtTarvo"));
+    // No display name: the window system would append it to every title.
     setApplicationVersion(QStringLiteral("1.0.0"));
+    // Qt's own texts (edit menus, window menus, dialog buttons) in Portuguese.
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_pt_BR", "qt_pt_BR"}) {
+        auto *t = new QTranslator(this);
+        if (t->load(QString::fromLatin1(name), dir))
+            installTranslator(t);
+        else
+            delete t;
+    }
 }
 
 bool TarvoApplication::notify(QObject *receiver, QEvent *event)

@@ -126,6 +126,7 @@ void TFrm_Login::buildUi()
     m_senha = new UpperLineEdit(this);
     m_senha->setObjectName(QStringLiteral("E_Senha"));
     m_senha->setEchoMode(QLineEdit::Password);
+    m_senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     m_senha->installEventFilter(this);
 
     m_image3 = new ClickableLabel(this);
@@ -300,7 +301,10 @@ bool TFrm_Login::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusIn && watched == m_editSetor) {
         // Drops its list when entered, but not when the focus only comes back to it.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        // The first activation of the window counts as entering it.
+        const bool first = reason == Qt::ActiveWindowFocusReason && m_dropPending;
+        m_dropPending = false;
+        if (first || (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason))
             QTimer::singleShot(0, m_editSetor, [this] {
                 if (m_editSetor->hasFocus() && isVisible())
                     m_editSetor->showPopup();
@@ -325,9 +329,13 @@ void TFrm_Login::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // The secretariat comes first: its list opens as soon as the window appears.
+    // The secretariat comes first: its list opens as soon as the window appears (when the
+    // window is already active here; otherwise at its first activation, above).
+    m_dropPending = true;
     QTimer::singleShot(0, m_editSetor, [this] {
-        if (m_editSetor->hasFocus() && isVisible())
+        if (m_dropPending && m_editSetor->hasFocus() && isVisible()) {
+            m_dropPending = false;
             m_editSetor->showPopup();
+        }
     });
 }

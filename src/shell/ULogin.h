@@ -65,6 +65,7 @@ private:
     bool m_loginTentado = false;
     bool m_closed = false;
     bool m_shown = false;
+    bool m_dropPending = false;
 
     ClientDataSet *m_tUsuario = nullptr;
     ClientDataSet *m_tSetor = nullptr;

@@ -62,6 +62,7 @@ TFrmPrincipal::TFrmPrincipal(const QString &iniDir, DbFactory dbFactory, QWidget
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(QStringLiteral("qtMorvane"));
     FrmPrincipal = this;
+    Shell::setInstance(this);
 
     m_geral = std::make_unique<ClientDataSet>();
     m_geral->setObjectName(QStringLiteral("tb_geral"));
@@ -112,6 +113,8 @@ TFrmPrincipal::~TFrmPrincipal()
     m_db.reset();
     if (FrmPrincipal == this)
         FrmPrincipal = nullptr;
+    if (Shell::instance() == this)
+        Shell::setInstance(nullptr);
 }
 
 TFrmPrincipal *TFrmPrincipal::instance() { return FrmPrincipal; }

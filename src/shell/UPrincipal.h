@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Shell.h"
 #include "platform/Db.h"
 #include "shell/MenuTree.h"
 
@@ -27,7 +28,7 @@ class TFrmSobre;
 
 // The MDI frame: owns the connection and the three session tables, the main menu (the
 // only way into the screens) and, for master users, the secretariat choice.
-class TFrmPrincipal : public QMainWindow
+class TFrmPrincipal : public QMainWindow, public Shell
 {
     Q_OBJECT
 public:
@@ -51,7 +52,13 @@ public:
     ClientDataSet *tb_geral() const { return m_geral.get(); }
     ClientDataSet *TB_Setor() const { return m_setor.get(); }
     ClientDataSet *tb_Empresa() const { return m_empresa.get(); }
-    QMdiArea *mdiArea() const { return m_mdi; }
+    QMdiArea *mdiArea() const override { return m_mdi; }
+
+    // What screens see of the main window.
+    Db *db() const override { return m_db.get(); }
+    ClientDataSet *geral() const override { return m_geral.get(); }
+    ClientDataSet *empresa() const override { return m_empresa.get(); }
+    ClientDataSet *setores() const override { return m_setor.get(); }
     QCheckBox *CB_Acesso() const { return m_cbAcesso; }
     FocusColor *focusColor() const { return m_focus; }
 
@@ -82,7 +89,7 @@ public:
     // Visible and so are all its parents.
     bool isMenuItemShown(const QString &name) const;
     // Three levels in menu order, separators skipped (the order of the access rows).
-    void forEachMenuItem(const std::function<void(QAction *item, int level)> &fn) const;
+    void forEachMenuItem(const std::function<void(QAction *item, int level)> &fn) const override;
     // Sets each item that has an answer visible or hidden; the others keep their state.
     void applyMenuVisibility(const std::function<std::optional<bool>(const QString &name)> &visible);
 
@@ -92,8 +99,8 @@ public:
     void Rdb_setorClick();
     // Screens hide the list while active and show it again when they close (master users);
     // it only ever shows once it was offered.
-    void hideSecretariatChoice() { setSecretariatChoiceVisible(false); }
-    void showSecretariatChoice() { setSecretariatChoiceVisible(true); }
+    void hideSecretariatChoice() override { setSecretariatChoiceVisible(false); }
+    void showSecretariatChoice() override { setSecretariatChoiceVisible(true); }
     void setSecretariatChoiceVisible(bool visible);
     QGroupBox *Rdb_setor() const { return m_rdbSetor; }
     QFrame *Painel_setor() const { return m_painelSetor; }

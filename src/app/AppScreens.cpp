@@ -1,4 +1,4 @@
-#include "shell/AppScreens.h"
+#include "app/AppScreens.h"
 
 #include "access/UCadSetor.h"
 #include "shell/UPrincipal.h"
