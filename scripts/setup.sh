@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl6-dev
           libqt6sql6-ibase firebird-dev firebird3.0-server-core firebird3.0-utils
           firebird3.0-server
-          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core xvfb xauth poppler-utils
+          libxlsxwriter-dev zlib1g-dev fonts-dejavu-core fonts-liberation2 xvfb xauth poppler-utils
           python3-openpyxl)
 missing=()
 for p in "${packages[@]}"; do
