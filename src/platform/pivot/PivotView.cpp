@@ -214,7 +214,11 @@ void PivotView::buildGrid(QWidget *panel)
     m_body = makePart(m_bodyModel, panel, true);
     m_totalsHeader = makePart(m_totalsHeaderModel, panel, false);
     m_totals = makePart(m_totalsModel, panel, true);
+    m_corner->setObjectName(QStringLiteral("pivotCorner"));
+    m_columnHeaders->setObjectName(QStringLiteral("pivotColumnHeaders"));
+    m_rowHeaders->setObjectName(QStringLiteral("pivotRowHeaders"));
     m_body->setObjectName(QStringLiteral("pivotGrid"));
+    m_totalsHeader->setObjectName(QStringLiteral("pivotTotalsHeader"));
     m_totals->setObjectName(QStringLiteral("pivotTotals"));
     m_hScroll = new QScrollBar(Qt::Horizontal, panel);
     m_vScroll = new QScrollBar(Qt::Vertical, panel);
