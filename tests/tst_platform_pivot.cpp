@@ -3,6 +3,7 @@
 #include "platform/pivot/PivotDimensionButton.h"
 #include "platform/pivot/PivotExport.h"
 #include "platform/pivot/PivotFilterDialog.h"
+#include "platform/pivot/PivotLayoutDialog.h"
 #include "platform/pivot/PivotTable.h"
 #include "platform/pivot/PivotView.h"
 
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -625,6 +627,38 @@ private slots:
         QTRY_VERIFY(!v->cube().isFiltered(Atividade));
         QVERIFY(!ativ->isFiltered());
         QCOMPARE(v->totalsRow()->model()->index(0, 0).data().toString(), QString("7,00"));
+    }
+
+    void layoutDialogByKeyboard()
+    {
+        PivotView *v = showView(parseFacts("A|Janeiro 2007|F1|G1|100; B|Janeiro 2007|F2|G2|50"),
+                                {Atividade}, {Mes});
+        bool driven = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<PivotLayoutDialog *>(QApplication::activeModalWidget());
+            if (!dialog || driven)
+                return;
+            driven = true;
+            QListWidget *spare = dialog->list(PivotArea::Spare);
+            QListWidget *rows = dialog->list(PivotArea::Rows);
+            spare->setFocus();
+            QTest::keyClick(spare, Qt::Key_Down); // FORNECEDOR, then GRUPO
+            QTest::keyClick(dialog->button("Para Linhas"), Qt::Key_Space);
+            rows->setFocus();
+            QCOMPARE(rows->currentItem()->text(), QString("GRUPO"));
+            QTest::keyClick(dialog->button("Acima"), Qt::Key_Space);
+            QTest::keyClick(rows, Qt::Key_Return);
+        });
+        poll.start(20);
+        v->layoutButton()->setFocus();
+        QTRY_VERIFY(v->layoutButton()->hasFocus());
+        QTest::keyClick(v->layoutButton(), Qt::Key_Space);
+        QTRY_COMPARE(v->cube().rowDimensions(), (QVector<int>{Grupo, Atividade}));
+        poll.stop();
+        QCOMPARE(v->rowHeaders()->model()->columnCount(), 2);
+        QCOMPARE(v->rowHeaders()->model()->index(0, 0).data().toString(), QString("G1"));
+        QVERIFY(v->zone(PivotArea::Rows)->buttons().contains(v->dimensionButton(Grupo)));
     }
 
     void dropMovesDimension()

@@ -3,6 +3,7 @@
 #include "platform/pivot/PivotChart.h"
 #include "platform/pivot/PivotDimensionButton.h"
 #include "platform/pivot/PivotFilterDialog.h"
+#include "platform/pivot/PivotLayoutDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -178,6 +179,10 @@ PivotView::PivotView(QWidget *parent)
     modeLabel->setBuddy(m_mode);
     measureLayout->addWidget(modeLabel);
     measureLayout->addWidget(m_mode);
+    m_layoutButton = new QToolButton(measureBar);
+    m_layoutButton->setText(QStringLiteral("Linhas e Colunas..."));
+    m_layoutButton->setFocusPolicy(Qt::StrongFocus);
+    measureLayout->addWidget(m_layoutButton);
     m_chartButton = new QToolButton(measureBar);
     m_chartButton->setText(QStringLiteral("Gráfico"));
     m_chartButton->setCheckable(true);
@@ -189,6 +194,7 @@ PivotView::PivotView(QWidget *parent)
         setDisplayMode(PivotDisplayMode(m_mode->itemData(i).toInt()));
     });
     connect(m_chartButton, &QToolButton::toggled, this, &PivotView::setChartVisible);
+    connect(m_layoutButton, &QToolButton::clicked, this, &PivotView::editLayout);
     for (PivotDimensionZone *z : {m_spareZone, m_columnZone, m_rowZone})
         connect(z, &PivotDimensionZone::dimensionDropped, this,
                 [this](int dim, PivotArea area, int position) {
@@ -584,6 +590,14 @@ bool PivotView::editFilter(int dim)
     if (!excluded)
         return false;
     setExcludedMembers(dim, *excluded);
+    return true;
+}
+
+bool PivotView::editLayout()
+{
+    if (!PivotLayoutDialog::run(this, m_cube))
+        return false;
+    refresh();
     return true;
 }
 
