@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,14 +18,6 @@ namespace {
 
 const char *const kGrupo = "TB_Grupo";
 const char *const kAcesso = "TB_Acesso";
-
-QMdiSubWindow *subJanelaDe(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(p))
-            return sub;
-    return nullptr;
-}
 
 } // namespace
 
@@ -95,14 +85,6 @@ TFrmConfiguraAcesso::TFrmConfiguraAcesso(Db *db, QWidget *parent)
     setTabOrder(m_grupo, m_ok);
     setTabOrder(m_ok, m_cancela);
     setTabOrder(m_cancela, m_lista);
-
-    // Connected after the base's own handler: FormActivate still sees the window that was
-    // active before.
-    if (Shell *shell = Shell::instance(); shell && shell->mdiArea())
-        connect(shell->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-            if (sub)
-                m_ultimaAtiva = sub;
-        });
     abreListas();
 }
 
@@ -123,13 +105,7 @@ QWidget *TFrmConfiguraAcesso::focoPadrao() const { return m_grupo; }
 
 void TFrmConfiguraAcesso::FormActivate()
 {
-    QMdiSubWindow *propria = subJanelaDe(this);
-    // Coming back from a message box or from another program is not activating it again.
-    const bool mesmaJanela = m_ativada && propria && m_ultimaAtiva == propria;
-    m_ativada = true;
     TFrmTela::FormActivate();
-    if (mesmaJanela)
-        return;
     // Read again, so that groups added meanwhile can be chosen.
     if (lista(QString::fromLatin1(kGrupo))->isOpen())
         reabreLista(QString::fromLatin1(kGrupo));

@@ -9,7 +9,6 @@ class DbLookupCombo;
 class QGroupBox;
 class QLabel;
 class QListWidget;
-class QMdiSubWindow;
 class QPushButton;
 
 // Which main-menu items each user group sees: the whole menu as a check list for the
@@ -55,7 +54,4 @@ private:
     QLabel *m_lGrupo = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancela = nullptr;
-    // The child window that was active last; a dialog closing is not a new activation.
-    QMdiSubWindow *m_ultimaAtiva = nullptr;
-    bool m_ativada = false;
 };
