@@ -58,6 +58,7 @@ void DbMaskEdit::setMascara(const QString &mascara)
     m_mascara = mascara;
     const Mascara m = separa(mascara);
     m_guardaLiterais = m.literais;
+    m_branco = m.branco;
     m_literais.clear();
     for (const QChar c : m.mask)
         if (!ehMarcador(c))
@@ -96,5 +97,10 @@ std::optional<QVariant> DbMaskEdit::parseText(const QString &text, QString *erro
     const QString typed = digitado(text);
     if (typed.trimmed().isEmpty())
         return QVariant();
-    return QVariant(m_guardaLiterais ? text : typed);
+    if (!m_guardaLiterais)
+        return QVariant(typed);
+    // Stored as shown, the places left blank as spaces: "12.345.   /    -  ".
+    QString shown = displayText();
+    shown.replace(m_branco, QLatin1Char(' '));
+    return QVariant(shown);
 }
