@@ -156,12 +156,19 @@ private slots:
     void limitSwitchIsStoredWithTheRow_data()
     {
         QTest::addColumn<bool>("save");
-        QTest::newRow("saved") << true;
-        QTest::newRow("cancelled") << false;
+        QTest::addColumn<bool>("settingsRow");
+        QTest::newRow("saved") << true << true;
+        QTest::newRow("cancelled") << false << true;
+        QTest::newRow("saved without a settings row yet") << true << false;
     }
     void limitSwitchIsStoredWithTheRow()
     {
         QFETCH(bool, save);
+        QFETCH(bool, settingsRow);
+        if (!settingsRow) {
+            t->execScript("DELETE FROM GERAL");
+            shell->geral()->refresh();
+        }
         {
             auto s = openScreen();
             key(s.get(), Qt::Key_F5);
