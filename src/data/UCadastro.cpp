@@ -13,6 +13,7 @@
 #include "platform/MessageService.h"
 #include "shell/Sessao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -142,6 +143,7 @@ void TFrmCadastro::buildUi()
     ml->addLayout(m_cadastroLayout);
     ml->addStretch(1);
     m_nav = new TNavegador(m_config.navegador, cadastroTab);
+    m_nav->setMovimentoProprio(m_config.movimentoNavegador);
     ml->addWidget(m_nav);
     m_pages->addTab(cadastroTab, m_config.tabCadastro);
 
@@ -185,6 +187,12 @@ void TFrmCadastro::FormCreate()
     if (m_config.bySecretariat)
         m_ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
     m_consulta->setDataSet(m_ds.get(), m_config.gridColumns);
+    if (!m_config.colunasCheckBox.isEmpty()) {
+        QVector<GridColumn> cols = parseGridColumns(m_config.gridColumns);
+        for (GridColumn &c : cols)
+            c.checkBox = m_config.colunasCheckBox.contains(c.field, Qt::CaseInsensitive);
+        grid()->setColumns(cols);
+    }
     abreListas();
     m_created = true;
     m_ds->open();
@@ -241,10 +249,12 @@ QVariant TFrmCadastro::novoCodigo()
 void TFrmCadastro::AdicionarClick()
 {
     const QVariant code = novoCodigo();
-    if (const Field *f = m_ds->findField(m_config.codeField);
-        f && f->isSmallInt() && code.toLongLong() > 32767) {
+    qint64 maior = m_config.maiorCodigo;
+    if (const Field *f = m_ds->findField(m_config.codeField); maior <= 0 && f && f->isSmallInt())
+        maior = 32767;
+    if (maior > 0 && code.toLongLong() > maior) {
         Msg::error(QStringLiteral("Não há mais códigos livres na tabela ") + m_ds->updateTable()
-                   + QStringLiteral(" (o maior código possível é 32767)."));
+                   + QStringLiteral(" (o maior código possível é %1).").arg(maior));
         return;
     }
     m_chaveAntesInserir = m_ds->isEmpty() ? QVariant() : m_ds->value(m_config.codeField);
@@ -425,6 +435,12 @@ bool TFrmCadastro::FormKeyDown(QKeyEvent *ke)
     }
     if (ke->modifiers() & Qt::AltModifier)
         return false;
+    if (m_config.enterNaGradeAltera && !estaEditando()
+        && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+        && QApplication::focusWidget() == grid()) {
+        GridDblClick();
+        return true;
+    }
     const auto run = [this](const char *button, void (TFrmCadastro::*handler)()) {
         // A key acts only where its button exists.
         if (m_nav->button(QString::fromLatin1(button)))

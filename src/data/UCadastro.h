@@ -3,6 +3,7 @@
 #include "data/Navegador.h"
 #include "data/UTela.h"
 
+#include <QGroupBox>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +44,10 @@ struct CadastroConfig
     QStringList navegador = TNavegador::todos(); // navigator buttons
     bool consultaBotoes = true; // "&Inserir" and "&Sair" right of the filter caption
     bool abreNoCadastro = false; // the screen opens on its Cadastro tab
+    QStringList colunasCheckBox; // grid columns of S/N flags drawn as check boxes
+    bool enterNaGradeAltera = false; // Enter on the grid edits the row, like a double click
+    bool movimentoNavegador = false; // move buttons enabled by the position, one row or none off
+    qint64 maiorCodigo = 0; // highest code allowed; 0: 32767 for a SMALLINT code, else none
 };
 
 // The record-maintenance screen: a Consulta tab with the searchable grid and a Cadastro
@@ -101,6 +106,20 @@ protected:
 
     // Cadastro tab building: a labelled field in the edit panel (or in a frame of it).
     void addField(const QString &label, QWidget *editor, QGroupBox *frame = nullptr);
+    // A data-aware editor (DbEdit, DbIntEdit, DbMoneyEdit, DbDateEdit, DbText,
+    // DbLookupCombo, DbCheckBox) bound to a column of the screen's dataset and added as a
+    // labelled field; named "edit_" + the column unless a name is given. Fields take the
+    // Tab order in which they are added.
+    template <class W>
+    W *addCampo(const QString &label, const QString &fieldName, QGroupBox *frame = nullptr,
+                const QString &name = {})
+    {
+        auto *w = new W(frame ? static_cast<QWidget *>(frame) : painelDados());
+        w->setObjectName(name.isEmpty() ? QStringLiteral("edit_") + fieldName : name);
+        w->bind(dataSet(), fieldName);
+        addField(label, w, frame);
+        return w;
+    }
     QGroupBox *addFrame(const QString &title);
     // Anything else, below the edit panel and above the navigator.
     QVBoxLayout *cadastroLayout() const { return m_cadastroLayout; }
