@@ -234,7 +234,7 @@ private slots:
                            QString::fromUtf8("DADOS BANCÁRIOS/Nº CONTA")};
         QTest::newRow("atividade")
             << "TFrmCadAtividade" << QString::fromUtf8("Manutenção de Atividades")
-            << QString("MARCAR 1 MARCAR|NOME 60 ATIVIDADE *|Grupo 40 GRUPO")
+            << QString("MARCAR 10 MARCAR|NOME 60 ATIVIDADE *|Grupo 40 GRUPO")
             << QStringList{"NOME DA ATIVIDADE", "GRUPO DA ATIVIDADE"};
         QTest::newRow("grupo")
             << "TFrmCadGrupoAtiv" << QString::fromUtf8("Manutenção de Grupo de Atividades")
@@ -248,7 +248,7 @@ private slots:
                            "DATA CADASTRO"};
         QTest::newRow("limite")
             << "TFrmCadAtividadeGastoTot" << QString::fromUtf8("Manutenção de Gastos por Atividade ")
-            << QString("MARCAR 1 MARCAR|NOME 60 ATIVIDADE *|Grupo 40 GRUPO")
+            << QString("MARCAR 10 MARCAR|NOME 60 ATIVIDADE *|Grupo 40 GRUPO")
             << QStringList{"NOME DA ATIVIDADE", "GRUPO DA ATIVIDADE", "GASTO MAX. MENSAL"};
     }
     void telaComoOUsuarioVe()

@@ -138,6 +138,8 @@ void TFrmCadastro::buildUi()
     m_painelDados->setObjectName(QStringLiteral("Painel_Dados"));
     m_form = new QFormLayout(m_painelDados);
     m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    if (m_config.rotulosAcima)
+        m_form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     ml->addWidget(m_painelDados);
     m_cadastroLayout = new QVBoxLayout;
     ml->addLayout(m_cadastroLayout);
@@ -170,8 +172,11 @@ void TFrmCadastro::addField(const QString &label, QWidget *editor, QGroupBox *fr
 QGroupBox *TFrmCadastro::addFrame(const QString &title)
 {
     auto *box = new QGroupBox(title, m_painelDados);
+    // As wide as its fields, not across the whole window.
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto *form = new QFormLayout(box);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setRowWrapPolicy(m_form->rowWrapPolicy());
     m_form->addRow(box);
     return box;
 }
@@ -189,8 +194,12 @@ void TFrmCadastro::FormCreate()
     m_consulta->setDataSet(m_ds.get(), m_config.gridColumns);
     if (!m_config.colunasCheckBox.isEmpty()) {
         QVector<GridColumn> cols = parseGridColumns(m_config.gridColumns);
-        for (GridColumn &c : cols)
+        for (GridColumn &c : cols) {
             c.checkBox = m_config.colunasCheckBox.contains(c.field, Qt::CaseInsensitive);
+            // A one-character flag column would cut its title short.
+            if (c.checkBox)
+                c.widthChars = std::max(c.widthChars, int(c.title.size()) + 4);
+        }
         grid()->setColumns(cols);
     }
     abreListas();

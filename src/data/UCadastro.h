@@ -48,6 +48,7 @@ struct CadastroConfig
     bool enterNaGradeAltera = false; // Enter on the grid edits the row, like a double click
     bool movimentoNavegador = false; // move buttons enabled by the position, one row or none off
     qint64 maiorCodigo = 0; // highest code allowed; 0: 32767 for a SMALLINT code, else none
+    bool rotulosAcima = false; // each field's label above it instead of at its left
 };
 
 // The record-maintenance screen: a Consulta tab with the searchable grid and a Cadastro

@@ -123,7 +123,14 @@ void TFrmTela::garanteFoco()
     // A modal dialog or another window has the keyboard on purpose.
     if (focus && focus->window() != window())
         return;
-    if (!isActiveScreen() || focoUtil(focus))
+    if (!isActiveScreen())
+        return;
+    // The screen itself holds the keyboard only while no control of it can.
+    if (focoUtil(focus) && (focus != this || !focoUtil(focoPadrao())))
+        return;
+    // While the window is being activated again (a message box just closed) the focus is not
+    // back yet; the control it goes back to (a refused field, say) keeps it.
+    if (QWidget *volta = window()->focusWidget(); !focus && volta != this && focoUtil(volta))
         return;
     QWidget *target = focoPadrao();
     if (!focoUtil(target) || !(target->focusPolicy() & Qt::TabFocus))

@@ -58,6 +58,7 @@ TFrmCadAtividade::TFrmCadAtividade(Variante variante, Db *db, QWidget *parent)
     lkp->setLookup(grupo, QStringLiteral("CDGRUPO"), kColunasGrupo, QStringLiteral("NOME"));
     lkp->setDialogCaption(tituloEscolhaGrupo());
     lkp->setAllowClear(false);
+    lkp->setMinimumWidth(lkp->fontMetrics().averageCharWidth() * 42);
     if (limite)
         addCampo<DbMoneyEdit>(QStringLiteral("GASTO MAX. MENSAL"), QStringLiteral("GASTOTOT"));
     else if (Shell::instance() && Shell::instance()->usaLimiteAtividade())

@@ -20,6 +20,7 @@ CadastroConfig fornecedorConfig()
                      QStringLiteral("CIDADE\t20\tCIDADE *\tF"), QStringLiteral("UF\t2\tUF\tF"),
                      QStringLiteral("CPFCNPJ\t18\tCPFCNPJ\tF")};
     c.requiredText = QStringLiteral("(Fornecedor)");
+    c.rotulosAcima = true;
     return c;
 }
 
