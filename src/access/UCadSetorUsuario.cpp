@@ -25,6 +25,7 @@ CadastroConfig usuarioConfig()
     c.gridColumns = {QStringLiteral("NOME\t40\tNOME *\tF"), QStringLiteral("Setor\t25\tSECRETARIA *\tF"),
                      QStringLiteral("Grupo\t20\tGRUPO\tF"), QStringLiteral("HABILITADO\t1\tHABILITADO\tF"),
                      QStringLiteral("MARTER\t1\tMASTER\tF")};
+    c.colunasCheckBox = {QStringLiteral("HABILITADO"), QStringLiteral("MARTER")};
     c.requiredText = QStringLiteral("(Nome, Secretaria, Grupo, Login, Senha)");
     return c;
 }
@@ -91,7 +92,6 @@ TFrmCadSetorUsuario::TFrmCadSetorUsuario(Db *db, QWidget *parent)
     setRequiredFocus(nome);
     m_guarda = new LoginUsuario::Guarda(dataSet(), this);
     FormCreate();
-    UsuarioCampos::marcaColunas(*grid(), config().gridColumns);
 }
 
 void TFrmCadSetorUsuario::novoRegistro()

@@ -24,6 +24,7 @@ CadastroConfig senhaConfig()
     c.maxSql = QStringLiteral("select max(CDUsuario) as MAXID from usuario");
     c.gridColumns = {QStringLiteral("NOME\t40\tNOME\tF"), QStringLiteral("Grupo\t20\tGRUPO\tF"),
                      QStringLiteral("HABILITADO\t1\tHABILITADO\tF"), QStringLiteral("MARTER\t1\tMASTER\tF")};
+    c.colunasCheckBox = {QStringLiteral("HABILITADO"), QStringLiteral("MARTER")};
     c.requiredText = QStringLiteral("(Nome, Grupo, Login, Senha)");
     c.pesquisa = false;
     // Only editing: no insert, no delete.
@@ -72,7 +73,6 @@ TFrmCadUsuario::TFrmCadUsuario(Db *db, QWidget *parent) : TFrmCadastro(senhaConf
     setRequiredFocus(nome);
     m_guarda = new LoginUsuario::Guarda(dataSet(), this);
     FormCreate();
-    UsuarioCampos::marcaColunas(*grid(), config().gridColumns);
 }
 
 bool TFrmCadUsuario::podeGravar()

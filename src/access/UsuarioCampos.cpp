@@ -22,13 +22,4 @@ DbEdit *campoSenha(ClientDataSet *usuarios, QWidget *parent)
     return senha;
 }
 
-void marcaColunas(DbGrid &grid, const QStringList &colunas)
-{
-    QVector<GridColumn> cols = parseGridColumns(colunas);
-    for (GridColumn &c : cols)
-        if (c.field == QLatin1String("HABILITADO") || c.field == QLatin1String("MARTER"))
-            c.checkBox = true;
-    grid.setColumns(cols);
-}
-
 } // namespace UsuarioCampos

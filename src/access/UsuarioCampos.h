@@ -14,7 +14,5 @@ namespace UsuarioCampos {
 void adicionaGrupo(ClientDataSet &usuarios, ClientDataSet *grupos);
 // The password edit: one "*" per character typed.
 DbEdit *campoSenha(ClientDataSet *usuarios, QWidget *parent);
-// The flag columns HABILITADO and MARTER drawn as check boxes.
-void marcaColunas(DbGrid &grid, const QStringList &colunas);
 
 } // namespace UsuarioCampos

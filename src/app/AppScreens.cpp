@@ -7,6 +7,12 @@
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
+#include "master/UCadAtividade.h"
+#include "master/UCadAtividadeGastoTot.h"
+#include "master/UCadBeneficiario.h"
+#include "master/UCadFornecedor.h"
+#include "master/UCadGrupoAtiv.h"
+#include "master/UCadRecurso.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -18,4 +24,11 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadUsuario"), [] { return new TFrmCadUsuario; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmConfiguraAcesso"), [] { return new TFrmConfiguraAcesso; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadEmpresa"), [] { return new TFrmCadEmpresa; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadFornecedor"), [] { return new TFrmCadFornecedor; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadRecurso"), [] { return new TFrmCadRecurso; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadAtividade"), [] { return new TFrmCadAtividade; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadGrupoAtiv"), [] { return new TFrmCadGrupoAtiv; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadBeneficiario"), [] { return new TFrmCadBeneficiario; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadAtividadeGastoTot"),
+                                  [] { return new TFrmCadAtividadeGastoTot; });
 }

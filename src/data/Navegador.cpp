@@ -1,6 +1,7 @@
 #include "data/Navegador.h"
 
 #include "data/U_Biblioteca.h"
+#include "platform/ClientDataSet.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -88,6 +89,26 @@ void TNavegador::setEditando(bool editando)
 
 void TNavegador::mover(ClientDataSet &ds, const QString &acao)
 {
+    if (m_proprio) {
+        if (acao == QLatin1String("Primeiro"))
+            ds.first();
+        else if (acao == QLatin1String("Anterior"))
+            ds.prior();
+        else if (acao == QLatin1String("Proximo"))
+            ds.next();
+        else if (acao == QLatin1String("Ultimo"))
+            ds.last();
+        const int n = ds.isOpen() ? ds.recordCount() : 0;
+        const bool voltar = n > 1 && ds.recNo() > 0;
+        const bool avancar = n > 1 && ds.recNo() < n - 1;
+        for (const char *b : {"Primeiro", "Anterior"})
+            if (QPushButton *p = button(QString::fromLatin1(b)))
+                p->setEnabled(voltar);
+        for (const char *b : {"Proximo", "Ultimo"})
+            if (QPushButton *p = button(QString::fromLatin1(b)))
+                p->setEnabled(avancar);
+        return;
+    }
     Biblioteca::botoesNavegacao(button(QStringLiteral("Primeiro")), button(QStringLiteral("Anterior")),
                                 button(QStringLiteral("Proximo")), ds, acao,
                                 button(QStringLiteral("Ultimo")));

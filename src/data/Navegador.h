@@ -28,8 +28,13 @@ public:
     // Moves and enables the move buttons ("Primeiro", "Anterior", "Proximo", "Ultimo",
     // "Scroll") through the shared routine.
     void mover(ClientDataSet &ds, const QString &acao);
+    // The navigator's own moves instead: each button moves, and the four are enabled by
+    // the position in the list (none with one row or none).
+    void setMovimentoProprio(bool on) { m_proprio = on; }
+    bool movimentoProprio() const { return m_proprio; }
 
 private:
     QHBoxLayout *m_layout;
     QHash<QString, QPushButton *> m_buttons;
+    bool m_proprio = false;
 };

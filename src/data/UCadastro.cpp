@@ -152,11 +152,14 @@ void TFrmCadastro::buildUi()
     m_painelDados->setObjectName(QStringLiteral("Painel_Dados"));
     m_form = new QFormLayout(m_painelDados);
     m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    if (m_config.rotulosAcima)
+        m_form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     ml->addWidget(m_painelDados);
     m_cadastroLayout = new QVBoxLayout;
     ml->addLayout(m_cadastroLayout);
     ml->addStretch(1);
     m_nav = new TNavegador(m_config.navegador, cadastroTab);
+    m_nav->setMovimentoProprio(m_config.movimentoNavegador);
     ml->addWidget(m_nav);
     m_pages->addTab(cadastroTab, m_config.tabCadastro);
 
@@ -185,8 +188,11 @@ void TFrmCadastro::addField(const QString &label, QWidget *editor, QGroupBox *fr
 QGroupBox *TFrmCadastro::addFrame(const QString &title)
 {
     auto *box = new QGroupBox(title, m_painelDados);
+    // As wide as its fields, not across the whole window.
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     auto *form = new QFormLayout(box);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setRowWrapPolicy(m_form->rowWrapPolicy());
     m_form->addRow(box);
     return box;
 }
@@ -282,6 +288,16 @@ void TFrmCadastro::FormCreate()
     if (m_config.bySecretariat && m_proprio)
         m_ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
     m_consulta->setDataSet(m_ds, m_config.gridColumns);
+    if (!m_config.colunasCheckBox.isEmpty()) {
+        QVector<GridColumn> cols = parseGridColumns(m_config.gridColumns);
+        for (GridColumn &c : cols) {
+            c.checkBox = m_config.colunasCheckBox.contains(c.field, Qt::CaseInsensitive);
+            // A one-character flag column would cut its title short.
+            if (c.checkBox)
+                c.widthChars = std::max(c.widthChars, int(c.title.size()) + 4);
+        }
+        grid()->setColumns(cols);
+    }
     abreListas();
     m_created = true;
     if (!m_ds->isOpen())
@@ -339,10 +355,12 @@ QVariant TFrmCadastro::novoCodigo()
 void TFrmCadastro::AdicionarClick()
 {
     const QVariant code = novoCodigo();
-    if (const Field *f = m_ds->findField(m_config.codeField);
-        f && f->isSmallInt() && code.toLongLong() > 32767) {
+    qint64 maior = m_config.maiorCodigo;
+    if (const Field *f = m_ds->findField(m_config.codeField); maior <= 0 && f && f->isSmallInt())
+        maior = 32767;
+    if (maior > 0 && code.toLongLong() > maior) {
         Msg::error(QStringLiteral("Não há mais códigos livres na tabela ") + m_ds->updateTable()
-                   + QStringLiteral(" (o maior código possível é 32767)."));
+                   + QStringLiteral(" (o maior código possível é %1).").arg(maior));
         return;
     }
     m_chaveAntesInserir = m_ds->isEmpty() ? QVariant() : m_ds->value(m_config.codeField);
@@ -531,6 +549,12 @@ bool TFrmCadastro::FormKeyDown(QKeyEvent *ke)
             it.value()();
             return true;
         }
+    }
+    if (m_config.enterNaGradeAltera && !estaEditando()
+        && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+        && QApplication::focusWidget() == grid()) {
+        GridDblClick();
+        return true;
     }
     const auto run = [this](const char *button, void (TFrmCadastro::*handler)()) {
         // A key acts only where its button exists.

@@ -4,6 +4,7 @@
 #include "data/UTela.h"
 
 #include <QDate>
+#include <QGroupBox>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -56,6 +57,11 @@ struct CadastroConfig
     // A dataset the screen edits without owning it (one of the main window's records): the
     // screen neither sets its query nor closes it, and opens it only when it is closed.
     ClientDataSet *dataSetExterno = nullptr;
+    QStringList colunasCheckBox; // grid columns of S/N flags drawn as check boxes
+    bool enterNaGradeAltera = false; // Enter on the grid edits the row, like a double click
+    bool movimentoNavegador = false; // move buttons enabled by the position, one row or none off
+    qint64 maiorCodigo = 0; // highest code allowed; 0: 32767 for a SMALLINT code, else none
+    bool rotulosAcima = false; // each field's label above it instead of at its left
 };
 
 // The record-maintenance screen: a Consulta tab with the searchable grid and a Cadastro
@@ -114,6 +120,20 @@ protected:
 
     // Cadastro tab building: a labelled field in the edit panel (or in a frame of it).
     void addField(const QString &label, QWidget *editor, QGroupBox *frame = nullptr);
+    // A data-aware editor (DbEdit, DbIntEdit, DbMoneyEdit, DbDateEdit, DbText,
+    // DbLookupCombo, DbCheckBox) bound to a column of the screen's dataset and added as a
+    // labelled field; named "edit_" + the column unless a name is given. Fields take the
+    // Tab order in which they are added.
+    template <class W>
+    W *addCampo(const QString &label, const QString &fieldName, QGroupBox *frame = nullptr,
+                const QString &name = {})
+    {
+        auto *w = new W(frame ? static_cast<QWidget *>(frame) : painelDados());
+        w->setObjectName(name.isEmpty() ? QStringLiteral("edit_") + fieldName : name);
+        w->bind(dataSet(), fieldName);
+        addField(label, w, frame);
+        return w;
+    }
     QGroupBox *addFrame(const QString &title);
     // Anything else, below the edit panel and above the navigator.
     QVBoxLayout *cadastroLayout() const { return m_cadastroLayout; }

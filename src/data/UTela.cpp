@@ -125,6 +125,10 @@ void TFrmTela::garanteFoco()
         return;
     if (!isActiveScreen())
         return;
+    // While the window is being activated again (a message box just closed) the focus is not
+    // back yet; the control it goes back to (a refused field, say) keeps it.
+    if (QWidget *volta = window()->focusWidget(); !focus && volta != this && focoUtil(volta))
+        return;
     QWidget *target = focoPadrao();
     const bool targetUtil = focoUtil(target) && (target->focusPolicy() & Qt::TabFocus);
     // The screen itself holds the keyboard only while nothing better can.

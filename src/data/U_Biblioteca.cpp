@@ -73,6 +73,49 @@ bool marcaFlag(ClientDataSet &ds, const QString &campo, const QString &valor)
     return aplicaAtualizacoes(ds);
 }
 
+bool marcaFlagPendente(ClientDataSet &ds, const QString &campo, const QString &valor)
+{
+    if (ds.isEmpty())
+        return false;
+    ds.edit();
+    ds.setValue(campo, valor);
+    ds.post();
+    return true;
+}
+
+bool aplicaAosMarcados(ClientDataSet &ds, const QString &campoFlag,
+                       const std::function<void(ClientDataSet &)> &altera)
+{
+    const int flag = ds.fieldByName(campoFlag)->index();
+    std::vector<int> marcadas;
+    ds.forEachRow([&](int phys) {
+        if (ds.valueAt(phys, flag).toString().trimmed() == QLatin1String("S"))
+            marcadas.push_back(phys);
+    });
+    const int antes = ds.currentPhysRow();
+    // Rows are found again by their physical place: an edit may move them in the view.
+    const auto vaiPara = [&ds](int phys) {
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (ds.physRow(r) == phys) {
+                ds.setRecNo(r);
+                return true;
+            }
+        return false;
+    };
+    for (int phys : marcadas) {
+        if (!vaiPara(phys))
+            continue;
+        ds.edit();
+        altera(ds);
+        ds.setValue(campoFlag, QStringLiteral("N"));
+        ds.post();
+    }
+    const bool ok = aplicaAtualizacoes(ds);
+    if (antes >= 0 && !vaiPara(antes) && !ds.isEmpty())
+        ds.first();
+    return ok;
+}
+
 void mensagemCampoObrigatorio(const QString &texto)
 {
     Msg::information(QStringLiteral("Peencha os campos! (") + texto + QStringLiteral(")"));

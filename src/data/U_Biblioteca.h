@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 #include <QString>
+#include <functional>
 
 class ClientDataSet;
 class Db;
@@ -37,6 +38,15 @@ bool estaEditando(const ClientDataSet &ds);
 
 // Sets an S/N flag of the current row, posts and applies (the marking menus).
 bool marcaFlag(ClientDataSet &ds, const QString &campo, const QString &valor);
+
+// The same in the copy only: the flag reaches the database with the dataset's next apply.
+bool marcaFlagPendente(ClientDataSet &ds, const QString &campo, const QString &valor);
+
+// Visits the rows the dataset shows now (a filter hides the others) whose flag is "S":
+// each is edited by altera, unmarked and posted; then everything pending is applied at
+// once. The cursor stays on the row it was on. False when the database refused.
+bool aplicaAosMarcados(ClientDataSet &ds, const QString &campoFlag,
+                       const std::function<void(ClientDataSet &)> &altera);
 
 // "Peencha os campos! (" + texto + ")" in an information box.
 void mensagemCampoObrigatorio(const QString &texto);

@@ -45,9 +45,10 @@ CadastroConfig configLancamento()
                      QStringLiteral("DESCRICAO\t40\tDESCRIÇÃO *\tF"),
                      QStringLiteral("VALOR\t16\tVALOR *\tF"),
                      QStringLiteral("Recurso\t25\tRECURSO\tF"),
-                     QStringLiteral("EMPENHADO\t1\tEMPENHADO\tF\tCHECK"),
+                     QStringLiteral("EMPENHADO\t1\tEMPENHADO\tF"),
                      QStringLiteral("OBS\t16\tAUTORIZAÇÃO\tF"),
                      QStringLiteral("Usuario\t20\tUSUÁRIO\tF")};
+    c.colunasCheckBox = {QStringLiteral("EMPENHADO")};
     c.requiredText = QStringLiteral("Data, Valor, Descrição  ou Atividade");
     c.tabConsulta = c.txtConsulta = QStringLiteral("Consultar");
     c.tabCadastro = c.txtCadastro = QStringLiteral("Lançar");

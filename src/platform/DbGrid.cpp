@@ -29,8 +29,6 @@ QVector<GridColumn> parseGridColumns(const QStringList &lines)
         c.title = parts.value(2);
         // The fourth item says whether the column is read-only ("T") or not ("F").
         c.editable = parts.value(3).trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) != 0;
-        // A fifth item "CHECK" shows an S/N field as a check box.
-        c.checkBox = parts.value(4).trimmed().compare(QLatin1String("CHECK"), Qt::CaseInsensitive) == 0;
         cols.append(c);
     }
     return cols;

@@ -18,8 +18,7 @@ struct GridColumn
     bool editable = false;
 };
 
-// Parses the column list form "NOME\t60\tSECRETARIA *\tF" (field, width, title, read-only flag),
-// with an optional fifth item "CHECK" for an S/N field shown as a check box.
+// Parses the column list form "NOME\t60\tSECRETARIA *\tF" (field, width, title, read-only flag).
 QVector<GridColumn> parseGridColumns(const QStringList &lines);
 
 // Table model over the visible rows of a dataset.
