@@ -12,6 +12,8 @@
 #include <QChart>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QtTest>
@@ -162,6 +164,21 @@ private slots:
         QCOMPARE(s->lkp_setor() != nullptr, tipo != TipoGrafico::Secretaria);
         QVERIFY(s->grafico()->vazio());
         QVERIFY(!s->bt_salvar()->isEnabled());
+    }
+
+    // In the main window's area the new window first gives the focus to the screen itself.
+    void openingInTheWindowAreaFocusesTheStartDate()
+    {
+        QMdiArea area;
+        area.resize(1200, 800);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        auto *s = new TFrmGrafAtividade(&t->db());
+        area.addSubWindow(s)->showMaximized();
+        QTRY_COMPARE(QApplication::focusWidget(), s->EDIT_dtinicio());
+        digita("01/01/2025");
+        QCOMPARE(s->EDIT_dtinicio()->text(), QString("01/01/2025"));
     }
 
     // The secretariat list holds every secretariat by name, not the session's only.

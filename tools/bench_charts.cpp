@@ -167,23 +167,24 @@ int main(int argc, char **argv)
                                                               {TipoGrafico::Grupo, "group"}};
         bool iguais = true;
         for (const auto &[tipo, nomeTipo] : tipos) {
-            QVector<GastoNome> referencia;
-            for (const Forma &f : formas) {
-                QVector<double> tempos;
-                QVector<GastoNome> linhas;
-                for (int i = 0; i < runs; ++i) {
+            // The two forms alternate run by run, so a busy machine slows both alike.
+            QVector<double> tempos[2];
+            QVector<GastoNome> linhas[2];
+            for (int i = 0; i < runs; ++i) {
+                for (int f = 0; f < 2; ++f) {
                     timer.restart();
-                    linhas = f.fn(*db, tipo, busca);
-                    tempos.append(double(timer.nsecsElapsed()));
+                    linhas[f] = formas[f].fn(*db, tipo, busca);
+                    tempos[f].append(double(timer.nsecsElapsed()));
                 }
-                const bool mesmas = referencia.isEmpty() || linhas == referencia;
-                iguais = iguais && mesmas;
-                if (referencia.isEmpty())
-                    referencia = linhas;
-                out() << nomeTipo << " chart, " << f.nome << ": median " << ms(mediana(tempos)) << " (first "
-                      << ms(tempos.first()) << ", " << runs << " runs), " << linhas.size() << " slices"
-                      << (mesmas ? "" : "  << DIFFERENT SLICES") << Qt::endl;
             }
+            const bool mesmas = linhas[0] == linhas[1];
+            iguais = iguais && mesmas;
+            for (int f = 0; f < 2; ++f)
+                out() << nomeTipo << " chart, " << formas[f].nome << ": median " << ms(mediana(tempos[f]))
+                      << " (first " << ms(tempos[f].first()) << ", " << runs << " runs), " << linhas[f].size()
+                      << " slices" << Qt::endl;
+            if (!mesmas)
+                out() << nomeTipo << " chart: DIFFERENT SLICES" << Qt::endl;
         }
         out() << "same slices both ways: " << (iguais ? "yes" : "NO") << Qt::endl;
         return iguais ? 0 : 1;

@@ -28,13 +28,8 @@ QString chaveNome(const QVariant &v)
     return s;
 }
 
-// Adds into an ordered map so both forms come out in the same order (text compared by
-// character code, as the database's ISO8859_1 collation does).
-void soma(QMap<QString, Money> &porNome, const QString &nome, Money valor)
-{
-    porNome[nome] += valor;
-}
-
+// From a map ordered by name, so both forms come out in the same order (text compared
+// by character code, as the database's ISO8859_1 collation does).
 QVector<GastoNome> linhas(const QMap<QString, Money> &porNome)
 {
     QVector<GastoNome> out;
@@ -79,19 +74,21 @@ QVector<GastoNome> somaGastos(Db &db, TipoGrafico tipo, const BuscaGrafico &busc
     QHash<qint64, Money> somas;
     QHash<qint64, QString> nomes;
     if (tipo == TipoGrafico::Secretaria) {
+        // "+ 0" keeps the optimizer from walking the foreign key's index in code order,
+        // fetching the rows at random; reading them in place and sorting is about twice as fast.
         somas = somaPorCodigo(db,
-                              QStringLiteral("SELECT L.CDSETOR, SUM(L.VALOR) FROM LANCAMENTO L "
+                              QStringLiteral("SELECT L.CDSETOR + 0, SUM(L.VALOR) FROM LANCAMENTO L "
                                              "WHERE L.DATA >= :DTINICIO AND L.DATA <= :DTFINAL "
-                                             "GROUP BY L.CDSETOR"),
+                                             "GROUP BY 1"),
                               params);
         nomes = nomesPorCodigo(db, QStringLiteral("SELECT CDSETOR, NOME FROM SETOR"), {});
     } else {
         params.insert(QStringLiteral("CDSETOR"), busca.cdSetor);
         somas = somaPorCodigo(db,
-                              QStringLiteral("SELECT L.CDATIVIDADE, SUM(L.VALOR) FROM LANCAMENTO L "
+                              QStringLiteral("SELECT L.CDATIVIDADE + 0, SUM(L.VALOR) FROM LANCAMENTO L "
                                              "WHERE L.CDSETOR = :CDSETOR "
                                              "AND L.DATA >= :DTINICIO AND L.DATA <= :DTFINAL "
-                                             "GROUP BY L.CDATIVIDADE"),
+                                             "GROUP BY 1"),
                               params);
         const SqlParams setor{{QStringLiteral("CDSETOR"), busca.cdSetor}};
         // Only activities of the chosen secretariat count; a group is found by its code
@@ -111,7 +108,7 @@ QVector<GastoNome> somaGastos(Db &db, TipoGrafico tipo, const BuscaGrafico &busc
     for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
         const auto nome = nomes.constFind(it.key());
         if (nome != nomes.cend())
-            soma(porNome, *nome, it.value());
+            porNome[*nome] += it.value();
     }
     return linhas(porNome);
 }
@@ -150,6 +147,6 @@ QVector<GastoNome> somaGastosPorNome(Db &db, TipoGrafico tipo, const BuscaGrafic
     QMap<QString, Money> porNome;
     db.query(
         sql, params, [](const QVector<ColumnInfo> &) {},
-        [&](const QVariant *v) { soma(porNome, chaveNome(v[0]), toMoney(v[1])); });
+        [&](const QVariant *v) { porNome[chaveNome(v[0])] += toMoney(v[1]); });
     return linhas(porNome);
 }

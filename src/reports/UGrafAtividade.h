@@ -2,6 +2,7 @@
 
 #include "reports/UGrafico.h"
 
+// Spending of a chosen secretariat over a date range, a slice per activity name.
 class TFrmGrafAtividade : public TFrmGrafico
 {
     Q_OBJECT

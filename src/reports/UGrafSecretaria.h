@@ -2,6 +2,7 @@
 
 #include "reports/UGrafico.h"
 
+// Spending of every secretariat over a date range, a slice per secretariat name.
 class TFrmGrafSecretaria : public TFrmGrafico
 {
     Q_OBJECT

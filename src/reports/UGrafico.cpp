@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,6 +130,16 @@ TFrmGrafico::TFrmGrafico(TipoGrafico tipo, Db *db, QWidget *parent)
 }
 
 QWidget *TFrmGrafico::focoPadrao() const { return m_dtinicio; }
+
+void TFrmGrafico::FormActivate()
+{
+    TFrmTela::FormActivate();
+    // A new MDI window hands the focus to the screen itself; typing starts at the first date.
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::focusWidget() == this)
+            m_dtinicio->setFocus(Qt::OtherFocusReason);
+    });
+}
 
 bool TFrmGrafico::FormKeyDown(QKeyEvent *event)
 {

@@ -27,6 +27,8 @@ public:
     QPushButton *bt_salvar() const { return m_salvar; }
     GraficoPizza *grafico() const { return m_grafico; }
 
+    void FormActivate() override;
+
     // Checks the inputs, sums the range and draws it; an empty range clears the chart.
     void bt_buscarClick();
     // Writes the chart and its legend as a PNG file chosen in a save dialog.
