@@ -1,3 +1,5 @@
+#include "support/ModalWatcher.h"
+#include "support/SeedHelpers.h"
 #include "support/TestDb.h"
 
 #include "platform/ClientDataSet.h"
@@ -7,6 +9,7 @@
 #include "shell/ULogin.h"
 #include "shell/UPrincipal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -58,27 +61,6 @@ const char *const kSeed =
 
 const QDateTime kWhen(QDate(2024, 2, 3), QTime(9, 5, 41));
 
-// Closes every modal window that comes up while it lives.
-class ModalDriver
-{
-public:
-    std::function<void(QWidget *)> onModal = [](QWidget *m) { m->close(); };
-    ModalDriver()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget *m = QApplication::activeModalWidget()) {
-                ++seen;
-                onModal(m);
-            }
-        });
-        m_timer.start(10);
-    }
-    int seen = 0;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class TstLogin : public QObject
@@ -121,10 +103,7 @@ void TstLogin::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_db = std::make_unique<TestDb>();
     m_db->execScript(QString::fromUtf8(kSeed));
-    QFile ini(m_dir->filePath(QStringLiteral("TARVOSECRETARIA.INI")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[DADOS]\r\nSERVIDOR=" + m_db->path().toLocal8Bit() + "\r\n");
-    ini.close();
+    Seed::writeIni(m_dir->path(), Seed::iniFor(*m_db));
     m_main = std::make_unique<TFrmPrincipal>(m_dir->path());
     QCOMPARE(m_main->startupStatus(), 0);
     m_main->setStartupStatus(TFrmPrincipal::StatusNoLogin);
@@ -270,7 +249,7 @@ void TstLogin::enterMovesToNextControl()
     TFrm_Login dlg(m_main.get());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
-    QTest::qWait(20);
+    QTRY_VERIFY(dlg.Edit_setor()->view()->isVisible()); // its list drops as the window appears
     dlg.Edit_setor()->hidePopup();
     dlg.E_Usuario()->setFocus();
     QTRY_VERIFY(dlg.E_Usuario()->hasFocus());
@@ -418,9 +397,9 @@ void TstLogin::logFailureKeepsSession()
 void TstLogin::closingWithoutLoginEndsProgram()
 {
     ScriptedMessages msgs;
-    ModalDriver driver; // closes the login window as it appears
+    ModalWatcher driver; // closes the login window as it appears
     QVERIFY(!TFrm_Login::runAtStartup(*m_main));
-    QCOMPARE(driver.seen, 1);
+    QCOMPARE(driver.count(), 1);
     QCOMPARE(m_main->startupStatus(), 1);
     QCOMPARE(msgs.count(), 0);
     QVERIFY(m_main->isMenuItemShown(QStringLiteral("Fornecedor")));
@@ -429,7 +408,7 @@ void TstLogin::closingWithoutLoginEndsProgram()
 void TstLogin::runAtStartupLogsIn()
 {
     ScriptedMessages msgs;
-    ModalDriver driver;
+    ModalWatcher driver;
     driver.onModal = [](QWidget *m) {
         auto *dlg = qobject_cast<TFrm_Login *>(m);
         QVERIFY(dlg);
@@ -440,7 +419,7 @@ void TstLogin::runAtStartupLogsIn()
         QTest::mouseClick(dlg->Image3(), Qt::LeftButton);
     };
     QVERIFY(TFrm_Login::runAtStartup(*m_main));
-    QCOMPARE(driver.seen, 1);
+    QCOMPARE(driver.count(), 1);
     QCOMPARE(msgs.count(), 0);
     QCOMPARE(gNomeUsuario, QStringLiteral("JOSE DA SILVA"));
     QVERIFY(QFile::exists(logPath()));

@@ -1,3 +1,6 @@
+#include "support/FakeDb.h"
+#include "support/ModalWatcher.h"
+#include "support/SeedHelpers.h"
 #include "support/TestDb.h"
 
 #include "platform/ClientDataSet.h"
@@ -34,36 +37,8 @@
 
 namespace {
 
-void writeIni(const QString &dir, const QByteArray &content)
-{
-    QFile f(dir + QStringLiteral("/TARVOSECRETARIA.INI"));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray iniFor(const TestDb &db)
-{
-    return "[DADOS]\r\nSERVIDOR=" + db.path().toLocal8Bit() + "\r\n";
-}
-
-// A database that refuses every statement, as one whose tables are missing would.
-class RefusingDb : public Db
-{
-public:
-    void query(const QString &sql, const SqlParams &, const ColumnsFn &, const RowFn &) override
-    {
-        throw DbError(QStringLiteral("Table unknown"), -204, sql);
-    }
-    int exec(const QString &sql, const SqlParams &) override
-    {
-        throw DbError(QStringLiteral("Table unknown"), -204, sql);
-    }
-    QVector<ColumnInfo> tableColumns(const QString &) override { return {}; }
-    void begin() override {}
-    void commit() override {}
-    void rollback() override {}
-    bool inTransaction() const override { return false; }
-};
+using Seed::iniFor;
+using Seed::writeIni;
 
 // Throws from its event handler, like a menu action that fails.
 class Thrower : public QObject
@@ -80,26 +55,6 @@ public:
             fail();
         return true;
     }
-};
-
-// Closes every modal window that comes up while it lives, noting its object name.
-class ModalCloser
-{
-public:
-    ModalCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget *m = QApplication::activeModalWidget()) {
-                seen.append(m->objectName());
-                m->close();
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
 };
 
 struct Screen : QWidget
@@ -231,9 +186,9 @@ void TstShell::failedStartShowsNoLogin()
     QVERIFY(!w.CB_Acesso()->isEnabled());
     QVERIFY(w.CB_Acesso()->isHidden());
 
-    ModalCloser modals;
+    ModalWatcher modals;
     QVERIFY(!TFrm_Login::runAtStartup(w));
-    QTest::qWait(30);
+    QCoreApplication::processEvents(); // a window put off to the event loop shows now
     QVERIFY(modals.seen.isEmpty());
     QCOMPARE(w.startupStatus(), 2);
 }
@@ -619,7 +574,7 @@ void TstShell::equipeShowsAboutBox()
 {
     TestDb db;
     auto w = mainFor(db);
-    ModalCloser modals;
+    ModalWatcher modals;
     w->menuItem(QStringLiteral("Equipe"))->trigger();
     QCOMPARE(modals.seen, QStringList{QStringLiteral("FrmSobre")});
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());

@@ -51,12 +51,6 @@ int nextCode(Db &db, const QString &table, const QString &column)
                    .toLongLong());
 }
 
-int procCode(Db &db, const char *procedure)
-{
-    return int(db.scalar(QStringLiteral("SELECT CODIGO FROM %1").arg(QLatin1String(procedure)))
-                   .toLongLong());
-}
-
 QDate monthStart(const QDate &d) { return QDate(d.year(), d.month(), 1); }
 
 void writeGroupAccess(Db &db, int cdGrupo, const QStringList &hidden)
@@ -480,7 +474,7 @@ Summary seedDemo(Db &db, quint32 seed, const QDate &lastMonth)
                 const qint64 unit = qint64(rng.bounded(500, 250000));
                 const int forn = pick(rng, r.suppliers);
                 const bool committed = rng.bounded(3) != 0;
-                SqlParams p{{QStringLiteral("CDLANCAMENTO"), procCode(db, "INCREMENTA_CD_LANCAMENTO")},
+                SqlParams p{{QStringLiteral("CDLANCAMENTO"), db.procedureCode(QStringLiteral("INCREMENTA_CD_LANCAMENTO"))},
                             {QStringLiteral("CDATIVIDADE"), pick(rng, r.activities)},
                             {QStringLiteral("CDFORNECEDOR"), forn},
                             {QStringLiteral("CDRECURSO"), pick(rng, r.resources)},
@@ -505,7 +499,7 @@ Summary seedDemo(Db &db, quint32 seed, const QDate &lastMonth)
 
             const int requisitions = int(rng.bounded(1, 4));
             for (int q = 0; q < requisitions; ++q) {
-                const int cdAuto = procCode(db, "INCREMENTA_CD_AUTO");
+                const int cdAuto = int(db.procedureCode(QStringLiteral("INCREMENTA_CD_AUTO")));
                 const QDate data = month.addDays(int(rng.bounded(days)));
                 const int number = ++numbersOfYear[data.year()];
                 const QString numAuto = QStringLiteral("%1/%2").arg(number, 3, 10, QLatin1Char('0')).arg(data.year());
@@ -536,7 +530,7 @@ Summary seedDemo(Db &db, quint32 seed, const QDate &lastMonth)
                 for (int i = 0; i < items; ++i) {
                     const int quant = int(rng.bounded(1, 25));
                     const qint64 unit = qint64(rng.bounded(150, 90000));
-                    SqlParams p{{QStringLiteral("CDLANCAMENTO"), procCode(db, "INCREMENTA_CD_LANCAMENTO")},
+                    SqlParams p{{QStringLiteral("CDLANCAMENTO"), db.procedureCode(QStringLiteral("INCREMENTA_CD_LANCAMENTO"))},
                                 {QStringLiteral("CDATIVIDADE"), ativ},
                                 {QStringLiteral("CDFORNECEDOR"), forn},
                                 {QStringLiteral("CDRECURSO"), rec},
@@ -578,7 +572,7 @@ Summary seedDemo(Db &db, quint32 seed, const QDate &lastMonth)
                     continue;
                 const QDate data = month.addDays(int(rng.bounded(days)));
                 insertRow(db, QStringLiteral("LANCAMENTOCREDITO"),
-                          {{QStringLiteral("CDLANCAMENTO"), procCode(db, "INCREMENTA_CD_LANCAMENTOCRED")},
+                          {{QStringLiteral("CDLANCAMENTO"), db.procedureCode(QStringLiteral("INCREMENTA_CD_LANCAMENTOCRED"))},
                            {QStringLiteral("CDSETOR"), r.cdSetor},
                            {QStringLiteral("CDUSUARIO"), r.cdUsuario},
                            {QStringLiteral("DATA"), data},
@@ -643,9 +637,9 @@ int seedBulkEntries(Db &db, int cdSetor, int count, quint32 seed)
                          {QStringLiteral("CIDADE"), QStringLiteral("SANTA CLARA DO OESTE")},
                          {QStringLiteral("DTCADASTRO"), QDate(2024, 3, 1)}};
     });
-    const int firstAuto = procCode(db, "INCREMENTA_CD_AUTO");
+    const int firstAuto = int(db.procedureCode(QStringLiteral("INCREMENTA_CD_AUTO")));
     for (int i = 0; i < nAuto; ++i) {
-        const int cd = i == 0 ? firstAuto : procCode(db, "INCREMENTA_CD_AUTO");
+        const int cd = i == 0 ? firstAuto : int(db.procedureCode(QStringLiteral("INCREMENTA_CD_AUTO")));
         insertRow(db, QStringLiteral("AUTORIZACAO"),
                   {{QStringLiteral("CDAUTORIZACAO"), cd},
                    {QStringLiteral("CDSETOR"), cdSetor},

@@ -2,6 +2,7 @@
 
 #include "platform/FieldType.h"
 
+#include <QHash>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -9,6 +10,17 @@
 
 // Named SQL parameters (":CODSETOR" is given as "CODSETOR").
 using SqlParams = QVariantMap;
+
+// A data statement prepared once and run many times with different values. It belongs to
+// the transaction it was prepared in: destroy it before that transaction ends, since a
+// write statement reused in a later transaction fails now and then on Firebird (-901).
+class DbStatement
+{
+public:
+    virtual ~DbStatement() = default;
+    // Returns the number of rows affected; throws DbError.
+    virtual int exec(const SqlParams &params) = 0;
+};
 
 // The database as the rest of the program sees it: run a query into typed rows,
 // run a statement, transactions, errors with their SQLCODE (thrown as DbError).
@@ -28,6 +40,8 @@ public:
     // Returns the number of rows affected.
     virtual int exec(const QString &sql, const SqlParams &params = {}) = 0;
     virtual QVector<ColumnInfo> tableColumns(const QString &table) = 0;
+    // The default runs exec() each time; a driver that can keep the statement overrides it.
+    virtual std::unique_ptr<DbStatement> prepare(const QString &sql);
 
     virtual void begin() = 0;
     virtual void commit() = 0;
@@ -37,6 +51,15 @@ public:
     // Convenience: all rows of a query as maps, and the first value of the first row.
     QVector<QVariantMap> rows(const QString &sql, const SqlParams &params = {});
     QVariant scalar(const QString &sql, const SqlParams &params = {});
+    // tableColumns() read once per connection and table.
+    const QVector<ColumnInfo> &cachedTableColumns(const QString &table);
+    // The next code from one of the schema's code procedures (a selectable procedure
+    // returning CODIGO): SELECT CODIGO FROM <procedure>. The name cannot be bound, so
+    // anything but a plain identifier is refused with TarvoError.
+    qint64 procedureCode(const QString &procedure);
+
+private:
+    QHash<QString, QVector<ColumnInfo>> m_tableColumns;
 };
 
 // Rolls back unless commit() was called.

@@ -137,13 +137,12 @@ public:
     {
         QSqlQuery q(database());
         prepareAndExec(q, sql, params);
-        // Only data statements count rows; the driver warns on the others.
-        static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        const int affected = dml.match(sql).hasMatch() ? q.numRowsAffected() : 0;
+        const int affected = isDataStatement(sql) ? q.numRowsAffected() : 0;
         q.finish();
         return affected;
     }
+
+    std::unique_ptr<DbStatement> prepare(const QString &sql) override;
 
     QVector<ColumnInfo> tableColumns(const QString &table) override
     {
@@ -174,8 +173,17 @@ public:
     }
     bool inTransaction() const override { return m_inTx; }
 
-private:
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+    // Only data statements count rows; the driver warns on the others.
+    static bool isDataStatement(const QString &sql)
+    {
+        static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        return dml.match(sql).hasMatch();
+    }
+
+private:
 
     static void prepareAndExec(QSqlQuery &q, const QString &sql, const SqlParams &params)
     {
@@ -257,6 +265,37 @@ private:
     QString m_name;
     bool m_inTx = false;
 };
+
+class IbaseStatement final : public DbStatement
+{
+public:
+    IbaseStatement(const QSqlDatabase &db, const QString &sql)
+        : m_query(db), m_sql(sql), m_names(placeholderNames(sql)), m_counts(IbaseDb::isDataStatement(sql))
+    {
+        if (!m_query.prepare(sql))
+            throw toDbError(m_query.lastError(), sql);
+    }
+
+    int exec(const SqlParams &params) override
+    {
+        for (const QString &name : m_names)
+            m_query.bindValue(QLatin1Char(':') + name, toDriver(paramValue(params, name)));
+        if (!m_query.exec())
+            throw toDbError(m_query.lastError(), m_sql);
+        return m_counts ? m_query.numRowsAffected() : 0;
+    }
+
+private:
+    QSqlQuery m_query;
+    QString m_sql;
+    QStringList m_names;
+    bool m_counts;
+};
+
+std::unique_ptr<DbStatement> IbaseDb::prepare(const QString &sql)
+{
+    return std::make_unique<IbaseStatement>(database(), sql);
+}
 
 } // namespace
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/pivot/PivotTable.h"
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+struct PivotExportOptions
+{
+    QString title;                                  // a line above the table; none if empty
+    QString sheetName = QStringLiteral("Planilha"); // spreadsheet only
+};
+
+// Writes the view as one spreadsheet sheet: nested headers as merged cells, amounts as numbers
+// ("#,##0.00", percentages "0.00##"), subtotals and totals as formulas with their values
+// stored. Returns the error to show, nothing on success.
+//
+//     if (auto error = exportPivotToXlsx(view->table(), path)) Msg::error(*error);
+[[nodiscard]] std::optional<QString> exportPivotToXlsx(const PivotTable &table, const QString &path,
+                                                       const PivotExportOptions &options = {});
+
+// The view as one self-contained HTML page: one <table> and the chart embedded as a PNG
+// (left out when the picture is null).
+QString pivotToHtml(const PivotTable &table, const QImage &chart,
+                    const PivotExportOptions &options = {});
+[[nodiscard]] std::optional<QString> exportPivotToHtml(const PivotTable &table, const QImage &chart,
+                                                       const QString &path,
+                                                       const PivotExportOptions &options = {});
