@@ -1,6 +1,8 @@
 #include "platform/ClientDataSet.h"
 #include "platform/DbDateEdit.h"
 #include "platform/DbLookupCombo.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPreviewDialog.h"
 #include "reports/GraficoPizza.h"
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
@@ -273,7 +275,7 @@ private slots:
         QCOMPARE(msgs->shown().last().kind, Msg::Kind::Information);
         QVERIFY(s->grafico()->vazio());
         QCOMPARE(s->grafico()->serie()->count(), 0);
-        QVERIFY(!s->bt_salvar()->isEnabled());
+        QVERIFY(!s->bt_salvar()->isEnabled() && !s->bt_imprimir()->isEnabled());
         // The focus stays inside the screen.
         QVERIFY(s->isAncestorOf(QApplication::focusWidget()));
     }
@@ -299,6 +301,7 @@ private slots:
         QTest::newRow("with suffix") << "grafico.png" << "grafico.png";
         QTest::newRow("suffix added") << "grafico" << "grafico.png";
         QTest::newRow("cancelled") << "" << "";
+        QTest::newRow("folder missing") << "falta/grafico.png" << "";
     }
     void saveImage()
     {
@@ -313,20 +316,58 @@ private slots:
         auto s = abre(TipoGrafico::Secretaria);
         preenche(*s, "01/01/2025", "31/12/2025", "");
         tecla(Qt::Key_Return);
-        // Tab moves on to the save button, Enter presses it.
+        // Tab moves on past the print button to the save button, Enter presses it.
+        tecla(Qt::Key_Tab);
         tecla(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s->bt_salvar());
         tecla(Qt::Key_Return);
         QVERIFY(sugerido.endsWith(".png"));
         QVERIFY(QFileInfo(sugerido).fileName().startsWith("Gastos por Secretaria"));
-        QCOMPARE(msgs->count(), 0);
         if (gravado.isEmpty()) {
             QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+            // Only a file that could not be written is reported.
+            QCOMPARE(msgs->count(), escolhido.isEmpty() ? 0 : 1);
+            if (!escolhido.isEmpty()) {
+                QCOMPARE(msgs->shown()[0].kind, Msg::Kind::Error);
+                QVERIFY(msgs->lastText().contains("grafico.png"));
+            }
             return;
         }
+        QCOMPARE(msgs->count(), 0);
         QImage img(dir.filePath(gravado));
         QVERIFY(!img.isNull());
         QCOMPARE(img.size(), s->grafico()->imagem().size());
+    }
+
+    // The printout holds the page header, the title, what was searched, the pie and the list.
+    void printPreviewHoldsChartAndList()
+    {
+        t->execScript("INSERT INTO EMPRESA (CDEMPRESA, NOME) VALUES (1, 'PREFEITURA DE TESTE')");
+        shell = std::make_unique<FakeShell>(t->db());
+        int paginas = 0;
+        QStringList textos;
+        QSizeF imagem;
+        ReportPreviewDialog::setInterceptor([&](const ReportDocument &d) {
+            paginas = d.pageCount();
+            textos = d.texts(0);
+            for (const ReportItem &it : d.items(0))
+                if (it.kind == ReportItem::Image && !it.image.isNull())
+                    imagem = it.rect.size();
+        });
+        auto s = abre(TipoGrafico::Atividade);
+        preenche(*s, "01/01/2025", "31/12/2025", "E");
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->bt_imprimir());
+        tecla(Qt::Key_Return);
+        ReportPreviewDialog::setInterceptor({});
+        QCOMPARE(paginas, 1);
+        QVERIFY(imagem.width() > 150 && imagem.height() > 50);
+        for (const char *texto : {"PREFEITURA DE TESTE", "Gastos por Atividade", "EDUCACAO", "01/01/2025 a 31/12/2025",
+                                  "AULAS", "R$ 250,50", "83,5%", "PASSEIOS", "R$ 49,50", "16,5%", "TOTAL", "R$ 300,00"})
+            QVERIFY2(textos.contains(texto), texto);
+        QVERIFY(textos.indexOf("AULAS") < textos.indexOf("PASSEIOS"));
+        QCOMPARE(QApplication::focusWidget(), s->bt_imprimir());
     }
 
     // Closing gives a master user the secretariat chooser back.

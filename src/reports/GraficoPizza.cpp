@@ -265,6 +265,7 @@ QString GraficoPizza::titulo() const { return m_chart->title(); }
 
 void GraficoPizza::setCabecalho(const QStringList &linhas)
 {
+    m_cabecalho = linhas;
     m_legenda->setCabecalho(linhas);
     ajustaLarguraLegenda();
 }
@@ -422,4 +423,21 @@ QImage GraficoPizza::imagem() const
     p.translate(grafico.width(), 0);
     m_legenda->pinta(p, largura);
     return img;
+}
+
+QImage GraficoPizza::imagemGrafico(qreal escala) const
+{
+    QImage img(m_view->size() * escala, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(escala);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_view->QWidget::render(&p, QPoint(0, 0));
+    }
+    // From the plot area down: a printout sets the title in its own type.
+    const int topo = int(std::max(0.0, m_chart->mapToScene(m_chart->plotArea().topLeft()).y() - 4) * escala);
+    QImage recorte = img.copy(0, topo, img.width(), img.height() - topo);
+    recorte.setDevicePixelRatio(escala);
+    return recorte;
 }

@@ -44,6 +44,7 @@ public:
     QString titulo() const;
     // Lines above the legend (what was searched).
     void setCabecalho(const QStringList &linhas);
+    QStringList cabecalho() const { return m_cabecalho; }
     // Replaces the slices; rows are drawn largest first.
     void setDados(const QVector<GastoNome> &linhas);
     void limpa() { setDados({}); }
@@ -60,6 +61,9 @@ public:
 
     // The chart and the whole legend side by side, as saved to a file.
     QImage imagem() const;
+    // The pie and its labels without the title, at escala times the screen's resolution
+    // (printouts).
+    QImage imagemGrafico(qreal escala) const;
 
     // "12,3%".
     static QString textoFracao(double fracao);
@@ -74,4 +78,5 @@ private:
     LegendaGrafico *m_legenda;
     QScrollArea *m_legendaArea;
     QVector<Item> m_itens;
+    QStringList m_cabecalho;
 };

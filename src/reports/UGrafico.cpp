@@ -1,9 +1,13 @@
 #include "reports/UGrafico.h"
 
+#include "data/Shell.h"
 #include "platform/DbDateEdit.h"
 #include "platform/DbLookupCombo.h"
 #include "platform/MessageService.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPreviewDialog.h"
 #include "reports/GraficoPizza.h"
+#include "reports/ImpGrafico.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,14 +111,18 @@ TFrmGrafico::TFrmGrafico(TipoGrafico tipo, Db *db, QWidget *parent)
     m_buscar = new QPushButton(QStringLiteral("Buscar"), busca);
     m_buscar->setObjectName(QStringLiteral("bt_buscar"));
     m_buscar->setMinimumWidth(100);
+    m_imprimir = new QPushButton(QStringLiteral("Imprimir"), busca);
+    m_imprimir->setObjectName(QStringLiteral("bt_imprimir"));
+    m_imprimir->setEnabled(false);
     m_salvar = new QPushButton(QStringLiteral("Salvar imagem"), busca);
     m_salvar->setObjectName(QStringLiteral("bt_salvar"));
     m_salvar->setEnabled(false);
-    for (QPushButton *b : {m_buscar, m_salvar}) {
+    for (QPushButton *b : {m_buscar, m_imprimir, m_salvar}) {
         b->setAutoDefault(false);
         linha->addWidget(b, 0, Qt::AlignBottom);
     }
     connect(m_buscar, &QPushButton::clicked, this, &TFrmGrafico::bt_buscarClick);
+    connect(m_imprimir, &QPushButton::clicked, this, &TFrmGrafico::bt_imprimirClick);
     connect(m_salvar, &QPushButton::clicked, this, &TFrmGrafico::bt_salvarClick);
 
     m_grafico = new GraficoPizza(this);
@@ -183,9 +191,18 @@ void TFrmGrafico::bt_buscarClick()
                      + fim.toString(QStringLiteral("dd/MM/yyyy"));
     m_grafico->setCabecalho(cabecalho);
     m_grafico->setDados(linhas);
+    habilita(m_imprimir, !linhas.isEmpty());
     habilita(m_salvar, !linhas.isEmpty());
     if (linhas.isEmpty())
         Msg::information(QString::fromUtf8("Não existe resultados para esta busca!"));
+}
+
+void TFrmGrafico::bt_imprimirClick()
+{
+    const ReportDocument doc =
+        ImpGrafico::documento(*m_grafico, Shell::instance() ? Shell::instance()->nomeEmpresa() : QString());
+    ReportPreviewDialog::preview(doc, this);
+    garanteFoco();
 }
 
 void TFrmGrafico::bt_salvarClick()

@@ -24,6 +24,7 @@ public:
     // Null on the secretariat chart.
     DbLookupCombo *lkp_setor() const { return m_setor; }
     QPushButton *bt_buscar() const { return m_buscar; }
+    QPushButton *bt_imprimir() const { return m_imprimir; }
     QPushButton *bt_salvar() const { return m_salvar; }
     GraficoPizza *grafico() const { return m_grafico; }
 
@@ -31,6 +32,8 @@ public:
 
     // Checks the inputs, sums the range and draws it; an empty range clears the chart.
     void bt_buscarClick();
+    // The chart and its list in the print preview.
+    void bt_imprimirClick();
     // Writes the chart and its legend as a PNG file chosen in a save dialog.
     void bt_salvarClick();
 
@@ -51,6 +54,7 @@ private:
     DbDateEdit *m_dtfinal;
     DbLookupCombo *m_setor = nullptr;
     QPushButton *m_buscar;
+    QPushButton *m_imprimir;
     QPushButton *m_salvar;
     GraficoPizza *m_grafico;
 };
