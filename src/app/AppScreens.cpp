@@ -13,6 +13,9 @@
 #include "master/UCadFornecedor.h"
 #include "master/UCadGrupoAtiv.h"
 #include "master/UCadRecurso.h"
+#include "reports/UGrafAtividade.h"
+#include "reports/UGrafGrupo.h"
+#include "reports/UGrafSecretaria.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -31,4 +34,7 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadBeneficiario"), [] { return new TFrmCadBeneficiario; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadAtividadeGastoTot"),
                                   [] { return new TFrmCadAtividadeGastoTot; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
 }
