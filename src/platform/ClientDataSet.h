@@ -317,8 +317,17 @@ private:
     std::function<bool(const ClientDataSet &, int)> m_filterFn;
     QString m_sortText;
     std::vector<int> m_sortFields;
-    // While sorting: per column store, the rank of each text code in folded order.
-    std::vector<std::vector<quint32>> m_sortRanks;
+    // While sorting, one per sort field: the column read directly (null for lookup,
+    // calculated and floating-point fields, compared by value) and, for text, the rank of
+    // each code in case-insensitive order.
+    struct SortKey
+    {
+        const ColumnStore *col = nullptr;
+        std::vector<quint32> ranks;
+        int field = -1;
+        FieldType type = FieldType::String;
+    };
+    std::vector<SortKey> m_sortKeys;
 
     ClientDataSet *m_master = nullptr;
     QStringList m_masterFields, m_detailParams;

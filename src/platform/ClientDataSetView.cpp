@@ -61,26 +61,22 @@ bool ClientDataSet::rowVisible(int phys) const
 
 int ClientDataSet::compareRows(int a, int b) const
 {
-    for (int fi : m_sortFields) {
-        const Field &f = *m_fields[size_t(fi)];
+    for (const SortKey &k : m_sortKeys) {
         int c;
-        if (f.m_kind == FieldKind::Data && f.m_type != FieldType::Double &&
-            f.m_type != FieldType::Blob) {
+        if (k.col) {
             // Straight from the column storage: sorting a million rows builds no QVariant.
-            const ColumnStore &col = m_cols[size_t(f.m_store)];
-            const bool an = col.isNull(a), bn = col.isNull(b);
+            const bool an = k.col->isNull(a), bn = k.col->isNull(b);
             if (an || bn) {
                 c = an == bn ? 0 : (an ? -1 : 1);
-            } else if (f.m_type == FieldType::String) {
-                const std::vector<quint32> &ranks = m_sortRanks[size_t(f.m_store)];
-                const quint32 x = ranks[col.textCode(a)], y = ranks[col.textCode(b)];
+            } else if (!k.ranks.empty()) {
+                const quint32 x = k.ranks[k.col->textCode(a)], y = k.ranks[k.col->textCode(b)];
                 c = x < y ? -1 : (x > y ? 1 : 0);
             } else {
-                const qint64 x = col.number(a), y = col.number(b);
+                const qint64 x = k.col->number(a), y = k.col->number(b);
                 c = x < y ? -1 : (x > y ? 1 : 0);
             }
         } else {
-            c = DataValue::compare(valueAt(a, fi), valueAt(b, fi), f.m_type);
+            c = DataValue::compare(valueAt(a, k.field), valueAt(b, k.field), k.type);
         }
         if (c != 0)
             return c;
@@ -92,17 +88,23 @@ void ClientDataSet::sortView()
 {
     if (m_sortFields.empty())
         return;
-    // Each distinct text is folded once, not at every comparison.
-    m_sortRanks.assign(m_cols.size(), {});
+    m_sortKeys.clear();
     for (int fi : m_sortFields) {
         const Field &f = *m_fields[size_t(fi)];
-        if (f.m_kind == FieldKind::Data && f.m_type == FieldType::String &&
-            m_sortRanks[size_t(f.m_store)].empty())
-            m_sortRanks[size_t(f.m_store)] = textRanks(m_cols[size_t(f.m_store)].dictionary());
+        SortKey k;
+        k.field = fi;
+        k.type = f.m_type;
+        if (f.m_kind == FieldKind::Data && f.m_type != FieldType::Double && f.m_type != FieldType::Blob) {
+            k.col = &m_cols[size_t(f.m_store)];
+            // Each distinct text is folded once, not at every comparison.
+            if (f.m_type == FieldType::String)
+                k.ranks = textRanks(k.col->dictionary());
+        }
+        m_sortKeys.push_back(std::move(k));
     }
     std::stable_sort(m_view.begin(), m_view.end(),
                      [this](int a, int b) { return compareRows(a, b) < 0; });
-    m_sortRanks.clear();
+    m_sortKeys.clear();
 }
 
 void ClientDataSet::rebuildView(int keepPhys)
