@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -63,9 +64,31 @@ qint64 settledResidentKb()
     return residentKb();
 }
 
+// Other work on the machine slows every figure; it is printed with them.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QStringList parts = f.open(QIODevice::ReadOnly)
+                                  ? QString::fromLatin1(f.readAll()).split(QLatin1Char(' '))
+                                  : QStringList();
+    return QStringLiteral("load average %1 on %2 cores")
+        .arg(parts.mid(0, 3).join(QLatin1Char(' ')))
+        .arg(QThread::idealThreadCount());
+}
+
 double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// CPU time of this thread. The embedded engine works in the caller's thread, so on a busy
+// machine this is close to what the wall time would be on an idle one (waits for the
+// disk excluded).
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 QString fixed(double v, int decimals)
@@ -191,6 +214,8 @@ public:
         };
         add(char(isc_dpb_user_name), loc.user.toUtf8());
         add(char(isc_dpb_password), loc.password.toUtf8());
+        // Texts arrive as the Qt driver gets them.
+        add(char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
         const QByteArray path = QFile::encodeName(loc.database);
         if (isc_attach_database(m_status, 0, path.constData(), &m_db, short(dpb.size()),
                                 dpb.constData()))
@@ -213,6 +238,16 @@ public:
     void commit(isc_tr_handle &tr)
     {
         if (isc_commit_transaction(m_status, &tr)) fail(QStringLiteral("commit"));
+    }
+
+    bool forcedWrites()
+    {
+        char item = isc_info_forced_writes;
+        char buffer[32] = {};
+        if (isc_database_info(m_status, &m_db, 1, &item, sizeof buffer, buffer))
+            fail(QStringLiteral("database info"));
+        const short length = short(isc_vax_integer(buffer + 1, 2));
+        return buffer[0] == isc_info_forced_writes && isc_vax_integer(buffer + 3, length) != 0;
     }
 
     // The plan the engine chooses for sql (":NAME" parameters allowed).
@@ -283,6 +318,17 @@ public:
                 break;
             }
             *v.sqlind = 0;
+        }
+        // Runs in tr and reads every row; returns how many.
+        int fetchAll(isc_tr_handle &tr)
+        {
+            if (isc_dsql_execute(m_c.m_status, &tr, &m_stmt, 1, m_in))
+                m_c.fail(QStringLiteral("execute"));
+            int n = 0;
+            while (isc_dsql_fetch(m_c.m_status, &m_stmt, 1, m_out) == 0)
+                ++n;
+            isc_dsql_free_statement(m_c.m_status, &m_stmt, DSQL_close);
+            return n;
         }
         // Runs in tr and returns the first column of the first row as stored (a NUMERIC(15,2)
         // in cents); empty for no row or a null.
@@ -363,17 +409,20 @@ std::unique_ptr<ClientDataSet> entryList(Bench &b, const QDate &from)
     return ds;
 }
 
+// Targets below zero: none.
 void openList(Bench &b, const QString &name, const QDate &from, double targetMs, double targetMb)
 {
-    std::vector<double> ms, mb;
+    std::vector<double> ms, cpu, mb;
     int rows = 0;
     for (int r = 0; r < b.runs; ++r) {
         const qint64 before = settledResidentKb();
         auto ds = entryList(b, from);
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         ds->open();
         ms.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - cpu0);
         mb.push_back(double(residentKb() - before) / 1024.0);
         rows = ds->recordCount();
     }
@@ -382,6 +431,7 @@ void openList(Bench &b, const QString &name, const QDate &from, double targetMs,
                      .arg(b.setor)
                      .arg(from.toString(Qt::ISODate)));
     b.report(name, QStringLiteral("open"), ms, QStringLiteral("ms"), targetMs);
+    b.report(name, QStringLiteral("open, CPU time of the thread"), cpu, QStringLiteral("ms"));
     b.report(name, QStringLiteral("resident memory growth"), mb, QStringLiteral("MB"), targetMb);
 }
 
@@ -392,6 +442,62 @@ void entryListYear(Bench &b)
 REGISTER_MEASUREMENT(entryListYear, "entry-list-year",
                      "entry list of the last year of the largest secretariat");
 
+// Where the list's time goes: the engine and client library alone, then the Qt driver
+// with the values typed (Db::query), then the dataset storing them as well.
+void entryListLayers(Bench &b)
+{
+    FbConnection c(b.location);
+    FbConnection::Statement st(c, kEntryList);
+    // The same rows read through the index as a bitmap and sorted afterwards, instead of
+    // walked in the index's order (the engine's choice).
+    FbConnection::Statement sorted(
+        c, QString(kEntryList)
+               .replace(QLatin1String("ORDER BY DATA"), QLatin1String("ORDER BY DATA + 0")));
+    const SqlParams params{{QStringLiteral("CODSETOR"), b.setor},
+                           {QStringLiteral("DATA"), b.yearStart}};
+    std::vector<double> engine, engineSorted, driver, dataset;
+    int rows = 0;
+    for (int r = 0; r < b.runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        isc_tr_handle tr = c.begin();
+        st.setInt(0, b.setor);
+        st.setDate(1, b.yearStart);
+        rows = st.fetchAll(tr);
+        c.commit(tr);
+        engine.push_back(msSince(t));
+
+        t.restart();
+        tr = c.begin();
+        sorted.setInt(0, b.setor);
+        sorted.setDate(1, b.yearStart);
+        sorted.fetchAll(tr);
+        c.commit(tr);
+        engineSorted.push_back(msSince(t));
+
+        t.restart();
+        b.db.query(
+            kEntryList, params, [](const QVector<ColumnInfo> &) {}, [](const QVariant *) {});
+        driver.push_back(msSince(t));
+
+        auto ds = entryList(b, b.yearStart);
+        t.restart();
+        ds->open();
+        dataset.push_back(msSince(t));
+    }
+    const QString name = QStringLiteral("entry-list-layers");
+    b.note(name, QStringLiteral("rows: %1").arg(rows));
+    b.report(name, QStringLiteral("engine and client library (fetch only)"), engine,
+             QStringLiteral("ms"));
+    b.report(name, QStringLiteral("engine, sorted instead of index order (ORDER BY DATA + 0)"),
+             engineSorted, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("Qt driver, values typed (Db::query)"), driver,
+             QStringLiteral("ms"));
+    b.report(name, QStringLiteral("ClientDataSet::open"), dataset, QStringLiteral("ms"));
+}
+REGISTER_MEASUREMENT(entryListLayers, "entry-list-layers",
+                     "the year's list through each layer: client library, Qt driver, dataset");
+
 // The entry screen's opening: its four lists of the secretariat and the users, the entry
 // list with its display fields, and the list total.
 struct EntryScreen
@@ -400,8 +506,12 @@ struct EntryScreen
     std::unique_ptr<ClientDataSet> lancamento;
     Money total;
 
+    double listsMs = 0, entriesMs = 0, totalMs = 0;
+
     EntryScreen(Bench &b, const QDate &from)
     {
+        QElapsedTimer t;
+        t.start();
         const std::pair<ClientDataSet *, QString> lists[] = {
             {&atividade, QStringLiteral("ATIVIDADE")},
             {&beneficiario, QStringLiteral("BENEFICIARIO")},
@@ -416,6 +526,7 @@ struct EntryScreen
         usuario.setDb(&b.db);
         usuario.setCommandText(kUserList);
         usuario.open();
+        listsMs = msSince(t);
 
         lancamento = entryList(b, from);
         lancamento->addLookupField(QStringLiteral("Atividade"), QStringLiteral("CDATIVIDADE"),
@@ -429,17 +540,19 @@ struct EntryScreen
         lancamento->addLookupField(QStringLiteral("Usuario"), QStringLiteral("CDUSUARIO"), &usuario,
                                    QStringLiteral("CDUSUARIO"), QStringLiteral("NOME"));
         lancamento->open();
+        entriesMs = msSince(t) - listsMs;
         const int valor = lancamento->fieldIndex(QStringLiteral("VALOR"));
         lancamento->forEachRow([&](int phys) {
             const QVariant v = lancamento->valueAt(phys, valor);
             if (v.isValid()) total += v.value<Money>();
         });
+        totalMs = msSince(t) - listsMs - entriesMs;
     }
 };
 
 void entryScreenOpen(Bench &b)
 {
-    std::vector<double> ms, mb;
+    std::vector<double> ms, mb, lists, entries, total;
     for (int r = 0; r < b.runs; ++r) {
         const qint64 before = settledResidentKb();
         QElapsedTimer t;
@@ -447,17 +560,24 @@ void entryScreenOpen(Bench &b)
         EntryScreen screen(b, b.yearStart);
         ms.push_back(msSince(t));
         mb.push_back(double(residentKb() - before) / 1024.0);
+        lists.push_back(screen.listsMs);
+        entries.push_back(screen.entriesMs);
+        total.push_back(screen.totalMs);
     }
     const QString name = QStringLiteral("entry-screen-open");
     b.report(name, QStringLiteral("lists + entry list + total"), ms, QStringLiteral("ms"), 1500);
     b.report(name, QStringLiteral("resident memory growth"), mb, QStringLiteral("MB"), 150);
+    b.report(name, QStringLiteral("five lists"), lists, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("entry list with display fields"), entries, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("list total"), total, QStringLiteral("ms"));
 }
 REGISTER_MEASUREMENT(entryScreenOpen, "entry-screen-open",
                      "the entry screen's opening: five lists, the year's entries, the total");
 
 void entryListSince1900(Bench &b)
 {
-    openList(b, QStringLiteral("entry-list-1900"), QDate(1900, 1, 1), 1500, 150);
+    // Held to no target: it has to answer, not to be quick.
+    openList(b, QStringLiteral("entry-list-1900"), QDate(1900, 1, 1), -1, -1);
 }
 REGISTER_MEASUREMENT(entryListSince1900, "entry-list-1900",
                      "entry list from 1900: every entry of the largest secretariat");
@@ -500,28 +620,58 @@ SqlParams monthParams(const LimitCase &c, int setor, qint64 cdLancamento)
 void limitCheck(Bench &b)
 {
     const std::vector<LimitCase> cases = limitCases(b, b.calls);
-    std::vector<double> total, lock, sum;
+    std::vector<double> total, cpu, begin, lock, sum, commit;
     for (const LimitCase &c : cases) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         DbTransaction tx(b.db);
+        const double begun = msSince(t);
         b.db.scalar(kActivityLimit, {{QStringLiteral("A"), c.atividade}});
         const double locked = msSince(t);
         b.db.scalar(kMonthSpending, monthParams(c, b.setor, 0));
         const double summed = msSince(t);
         tx.commit();
         total.push_back(msSince(t));
-        lock.push_back(locked);
+        cpu.push_back(threadCpuMs() - cpu0);
+        begin.push_back(begun);
+        lock.push_back(locked - begun);
         sum.push_back(summed - locked);
+        commit.push_back(total.back() - summed);
     }
     const QString name = QStringLiteral("limit-check");
     b.report(name, QStringLiteral("per call (begin, lock, month sum, commit)"), total,
              QStringLiteral("ms"), 1, TargetOn::P99);
+    b.report(name, QStringLiteral("per call, CPU time of the thread"), cpu, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("begin"), begin, QStringLiteral("ms"));
     b.report(name, QStringLiteral("lock of the activity"), lock, QStringLiteral("ms"));
     b.report(name, QStringLiteral("month sum"), sum, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("commit"), commit, QStringLiteral("ms"));
 }
 REGISTER_MEASUREMENT(limitCheck, "limit-check",
                      "monthly activity limit check through Db, calls over activities/months");
+
+// The month's sum alone in a transaction that writes nothing: what the check costs
+// without the lock.
+void monthSum(Bench &b)
+{
+    std::vector<double> total, cpu;
+    for (const LimitCase &c : limitCases(b, b.calls)) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = threadCpuMs();
+        DbTransaction tx(b.db);
+        b.db.scalar(kMonthSpending, monthParams(c, b.setor, 0));
+        tx.commit();
+        total.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - cpu0);
+    }
+    const QString name = QStringLiteral("month-sum");
+    b.report(name, QStringLiteral("per call (begin, month sum, commit)"), total,
+             QStringLiteral("ms"), 1, TargetOn::P99);
+    b.report(name, QStringLiteral("per call, CPU time of the thread"), cpu, QStringLiteral("ms"));
+}
+REGISTER_MEASUREMENT(monthSum, "month-sum", "the limit check's month sum alone, without the lock");
 
 // The same two queries prepared once, on a connection of its own through the client
 // library: the database layer has no prepared query returning rows, and the Qt driver's
@@ -531,10 +681,11 @@ void limitCheckPrepared(Bench &b)
     FbConnection c(b.location);
     FbConnection::Statement lock(c, kActivityLimit);
     FbConnection::Statement sum(c, kMonthSpending);
-    std::vector<double> total;
+    std::vector<double> total, cpu;
     for (const LimitCase &lc : limitCases(b, b.calls)) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         isc_tr_handle tr = c.begin();
         lock.setInt(0, lc.atividade);
         lock.firstValue(tr);
@@ -546,10 +697,12 @@ void limitCheckPrepared(Bench &b)
         sum.firstValue(tr);
         c.commit(tr);
         total.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - cpu0);
     }
-    b.report(QStringLiteral("limit-check-prepared"),
-             QStringLiteral("per call (begin, lock, month sum, commit)"), total,
+    const QString name = QStringLiteral("limit-check-prepared");
+    b.report(name, QStringLiteral("per call (begin, lock, month sum, commit)"), total,
              QStringLiteral("ms"), 1, TargetOn::P99);
+    b.report(name, QStringLiteral("per call, CPU time of the thread"), cpu, QStringLiteral("ms"));
 }
 REGISTER_MEASUREMENT(limitCheckPrepared, "limit-check-prepared",
                      "the same check with both queries prepared once (client library)");
@@ -569,7 +722,7 @@ void saveEntry(Bench &b)
     const QVariant user =
         b.db.scalar(QStringLiteral("SELECT MIN(CDUSUARIO) FROM USUARIO WHERE CDSETOR = :S"),
                     {{QStringLiteral("S"), b.setor}});
-    std::vector<double> total, check, code, insert, commit;
+    std::vector<double> total, cpu, check, code, insert, commit;
     std::vector<qint64> written;
     int refused = 0;
     for (int i = 0; i < saves; ++i) {
@@ -578,6 +731,7 @@ void saveEntry(Bench &b)
         const Money valor = Money::fromCents(1000 + 137 * i);
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         DbTransaction tx(b.db);
         const Money limit =
             b.db.scalar(kActivityLimit, {{QStringLiteral("A"), c.atividade}}).value<Money>();
@@ -607,6 +761,7 @@ void saveEntry(Bench &b)
         const double inserted = msSince(t);
         tx.commit();
         total.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - cpu0);
         check.push_back(checked);
         code.push_back(coded - checked);
         insert.push_back(inserted - coded);
@@ -616,6 +771,7 @@ void saveEntry(Bench &b)
     const QString name = QStringLiteral("save-entry");
     b.report(name, QStringLiteral("per save (lock, check, code, insert, commit)"), total,
              QStringLiteral("ms"), 20);
+    b.report(name, QStringLiteral("per save, CPU time of the thread"), cpu, QStringLiteral("ms"));
     b.report(name, QStringLiteral("lock and check"), check, QStringLiteral("ms"));
     b.report(name, QStringLiteral("code procedure"), code, QStringLiteral("ms"));
     b.report(name, QStringLiteral("insert"), insert, QStringLiteral("ms"));
@@ -678,16 +834,18 @@ void entryPrintout(Bench &b)
     const FirstRows rows(all, 10000);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lancamentos.pdf"));
-    std::vector<double> layout, paint, total;
+    std::vector<double> layout, paint, total, cpu;
     int pages = 0;
     for (int r = 0; r < b.runs; ++r) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         const ReportDocument doc = ReportLayout::run(def, rows);
         const double laid = msSince(t);
         const ReportResult written = ReportExport::writePdf(doc, pdf);
         if (!written) throw TarvoError(written.error);
         total.push_back(msSince(t));
+        cpu.push_back(threadCpuMs() - cpu0);
         layout.push_back(laid);
         paint.push_back(total.back() - laid);
         pages = doc.pageCount();
@@ -698,6 +856,8 @@ void entryPrintout(Bench &b)
                      .arg(pages)
                      .arg(fixed(double(QFileInfo(pdf).size()) / 1048576.0, 1)));
     b.report(name, QStringLiteral("layout + PDF"), total, QStringLiteral("ms"), 3000);
+    b.report(name, QStringLiteral("layout + PDF, CPU time of the thread"), cpu,
+             QStringLiteral("ms"));
     b.report(name, QStringLiteral("layout"), layout, QStringLiteral("ms"));
     b.report(name, QStringLiteral("PDF"), paint, QStringLiteral("ms"));
 }
@@ -739,7 +899,8 @@ void indexesAndPlans(Bench &b)
     for (const auto &[what, sql] : queries) {
         const QString plan = reader.plan(sql);
         const QString verdict =
-            plan.contains(QLatin1String("NATURAL"))
+            sql == kNextEntryCode ? QStringLiteral("a procedure: no table read")
+            : plan.contains(QLatin1String("NATURAL"))
                 ? QStringLiteral("reads the whole table")
                 : (plan.contains(QLatin1String("INDEX")) || plan.contains(QLatin1String("ORDER"))
                        ? QStringLiteral("uses an index")
@@ -919,8 +1080,9 @@ int main(int argc, char **argv)
         bench.calls = std::max(1, parser.value(callsOpt).toInt());
         bench.setor = ScaleData::largestSecretariat();
         bench.yearStart = QDate(ScaleData::lastDay().year(), 1, 1);
-        out() << "runs: " << bench.runs << ", limit checks: " << bench.calls << "; resident set "
-              << fixed(double(residentKb()) / 1024.0, 0) << " MB" << Qt::endl;
+        out() << "runs: " << bench.runs << ", limit checks: " << bench.calls << "; forced writes "
+              << (FbConnection(location).forcedWrites() ? "on" : "off") << "; " << loadAverage()
+              << "; resident set " << fixed(double(residentKb()) / 1024.0, 0) << " MB" << Qt::endl;
         for (const Measurement &m : registry()) {
             if (!only.isEmpty() && !only.contains(QLatin1String(m.name))) continue;
             out() << "-- " << m.name << ": " << m.what << Qt::endl;
@@ -929,7 +1091,7 @@ int main(int argc, char **argv)
         out() << (bench.missed
                       ? QStringLiteral("%1 figure(s) missed their target").arg(bench.missed)
                       : QStringLiteral("every figure within its target"))
-              << Qt::endl;
+              << "; " << loadAverage() << Qt::endl;
     } catch (const TarvoError &e) {
         out() << "error: " << e.message() << Qt::endl;
         return 1;
