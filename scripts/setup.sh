@@ -5,7 +5,7 @@ packages=(g++ cmake ninja-build pkgconf qt6-base-dev qt6-charts-dev libqt6opengl
           libqt6sql6-ibase firebird-dev firebird3.0-server-core firebird3.0-utils
           firebird3.0-server
           libxlsxwriter-dev zlib1g-dev fonts-dejavu-core fonts-liberation2 xvfb xauth poppler-utils
-          python3-openpyxl)
+          python3-openpyxl qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

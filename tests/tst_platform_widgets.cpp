@@ -451,7 +451,8 @@ private slots:
         QCOMPARE(setor->recNo(), 1);
         QTest::keyClick(g, Qt::Key_Up);
         QCOMPARE(setor->recNo(), 0);
-        QCOMPARE(g->columnWidth(1), 40 * g->fontMetrics().averageCharWidth() + 8);
+        // A column of 40 characters holds 40 digits (dates and amounts are all digits).
+        QVERIFY(g->columnWidth(1) >= g->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('0'))));
     }
 
     void gridTitlesClickAndLookup()

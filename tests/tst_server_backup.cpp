@@ -19,20 +19,22 @@ QString gbak(const QStringList &args)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("gbak"), args);
-    if (!p.waitForStarted())
-        return QStringLiteral("gbak did not start: ") + p.errorString();
-    if (!p.waitForFinished(300000))
-        return QStringLiteral("gbak did not finish");
+    if (!p.waitForStarted()) return QStringLiteral("gbak did not start: ") + p.errorString();
+    if (!p.waitForFinished(300000)) return QStringLiteral("gbak did not finish");
     const QString out = QString::fromLocal8Bit(p.readAll());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("gbak %1 exited with %2: %3").arg(args.join(' ')).arg(p.exitCode()).arg(out);
+        return QStringLiteral("gbak %1 exited with %2: %3")
+            .arg(args.join(' '))
+            .arg(p.exitCode())
+            .arg(out);
     return QString();
 }
 
 QStringList rowsOf(Db &db)
 {
     QStringList out;
-    for (const QVariantMap &r : db.rows(QStringLiteral("SELECT CDSETOR, NOME, GASTOTOT FROM SETOR ORDER BY CDSETOR")))
+    for (const QVariantMap &r :
+         db.rows(QStringLiteral("SELECT CDSETOR, NOME, GASTOTOT FROM SETOR ORDER BY CDSETOR")))
         out << QStringLiteral("%1 %2 %3")
                    .arg(r.value(QStringLiteral("CDSETOR")).toInt())
                    .arg(r.value(QStringLiteral("NOME")).toString())
@@ -54,8 +56,7 @@ private slots:
 void TstServerBackup::initTestCase()
 {
     const QString why = TestServer::problem();
-    if (!why.isEmpty())
-        QFAIL(qPrintable(why));
+    if (!why.isEmpty()) QFAIL(qPrintable(why));
 }
 
 void TstServerBackup::backupAndRestore()
@@ -72,14 +73,18 @@ void TstServerBackup::backupAndRestore()
     {
         auto db = source->connect();
         DbTransaction tx(*db);
-        const QStringList names{QStringLiteral("SAÚDE"), QStringLiteral("EDUCAÇÃO"), QStringLiteral("AÇÃO É ÓTIMA")};
+        const QStringList names{QStringLiteral("SAÚDE"), QStringLiteral("EDUCAÇÃO"),
+                                QStringLiteral("AÇÃO É ÓTIMA")};
         for (int i = 0; i < names.size(); ++i)
-            db->exec(QStringLiteral("INSERT INTO SETOR (CDSETOR, NOME, GASTOTOT) VALUES (:CD, :NOME, :GASTO)"),
+            db->exec(QStringLiteral(
+                         "INSERT INTO SETOR (CDSETOR, NOME, GASTOTOT) VALUES (:CD, :NOME, :GASTO)"),
                      {{QStringLiteral("CD"), i + 1},
                       {QStringLiteral("NOME"), names.at(i)},
-                      {QStringLiteral("GASTO"), QVariant::fromValue(Money::fromCents(1234567 * (i + 1)))}});
+                      {QStringLiteral("GASTO"),
+                       QVariant::fromValue(Money::fromCents(1234567 * (i + 1)))}});
         for (int i = 0; i < 5; ++i)
-            lastCode = db->scalar(QStringLiteral("SELECT CODIGO FROM INCREMENTA_CD_LANCAMENTO")).toLongLong();
+            lastCode = db->scalar(QStringLiteral("SELECT CODIGO FROM INCREMENTA_CD_LANCAMENTO"))
+                           .toLongLong();
         tx.commit();
         before = rowsOf(*db);
     }
@@ -92,25 +97,31 @@ void TstServerBackup::backupAndRestore()
     const QString server = TestServer::address();
     const QString restored = source->siblingPath(QStringLiteral("restored.fdb"));
     QString err = gbak({QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                        QStringLiteral("-password"), TestServer::password(), server + ':' + source->path(), fbk});
+                        QStringLiteral("-password"), TestServer::password(),
+                        server + ':' + source->path(), fbk});
     QVERIFY2(err.isEmpty(), qPrintable(err));
     QVERIFY(QFileInfo(fbk).size() > 0);
 
-    err = gbak({QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-                TestServer::password(), fbk, server + ':' + restored});
+    err = gbak({QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-password"), TestServer::password(), fbk, server + ':' + restored});
     QVERIFY2(err.isEmpty(), qPrintable(err));
     QVERIFY(QFileInfo::exists(restored));
 
     auto copy = openFirebird(TestServer::location(restored));
     QCOMPARE(rowsOf(*copy), before);
-    QCOMPARE(copy->scalar(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")).toString().trimmed(),
+    QCOMPARE(copy->scalar(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"))
+                 .toString()
+                 .trimmed(),
              QStringLiteral("ISO8859_1"));
     // Codes go on from where the original stopped, never handing out one already used.
-    QCOMPARE(copy->scalar(QStringLiteral("SELECT CODIGO FROM INCREMENTA_CD_LANCAMENTO")).toLongLong(), lastCode + 1);
+    QCOMPARE(
+        copy->scalar(QStringLiteral("SELECT CODIGO FROM INCREMENTA_CD_LANCAMENTO")).toLongLong(),
+        lastCode + 1);
 
     // Restoring over an existing file is refused: the original stays as it was.
-    err = gbak({QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-                TestServer::password(), fbk, server + ':' + source->path()});
+    err = gbak({QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-password"), TestServer::password(), fbk,
+                server + ':' + source->path()});
     QVERIFY(!err.isEmpty());
     auto original = source->connect();
     QCOMPARE(rowsOf(*original), before);

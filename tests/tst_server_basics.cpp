@@ -30,7 +30,8 @@ qint64 count(Db &db, const QString &sql, const SqlParams &params = {})
 
 // Opens one connection per thread, lets them all start at once and runs body(i, db) on each.
 // Returns, per thread, the text of anything thrown out of body (empty when nothing was).
-std::vector<QString> onConnections(const DbLocation &location, int n, const std::function<void(int, Db &)> &body)
+std::vector<QString> onConnections(const DbLocation &location, int n,
+                                   const std::function<void(int, Db &)> &body)
 {
     std::vector<QString> errors(static_cast<size_t>(n));
     std::latch go(n);
@@ -44,8 +45,7 @@ std::vector<QString> onConnections(const DbLocation &location, int n, const std:
                 errors[size_t(i)] = QStringLiteral("connect: ") + e.message();
             }
             go.arrive_and_wait();
-            if (!db)
-                return;
+            if (!db) return;
             try {
                 body(i, *db);
             } catch (const TarvoError &e) {
@@ -64,8 +64,7 @@ QString joined(const std::vector<QString> &errors)
 {
     QStringList out;
     for (size_t i = 0; i < errors.size(); ++i)
-        if (!errors[i].isEmpty())
-            out << QStringLiteral("connection %1: %2").arg(i).arg(errors[i]);
+        if (!errors[i].isEmpty()) out << QStringLiteral("connection %1: %2").arg(i).arg(errors[i]);
     return out.join(QLatin1Char('\n'));
 }
 
@@ -86,14 +85,18 @@ int runWorker(const QStringList &args)
         auto db = openFirebird(TestServer::location(path));
         for (int i = 0; i < n; ++i) {
             DbTransaction tx(*db);
-            const qint64 code = db->scalar(QStringLiteral("SELECT CODIGO FROM INCREMENTA_CD_LANCAMENTO")).toLongLong();
-            db->exec(QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, DESCRICAO, VALOR, DATA, DTSALDO) "
-                                    "VALUES (:CD, 1, :DESCRICAO, :VALOR, :DATA, :DTSALDO)"),
-                     {{QStringLiteral("CD"), code},
-                      {QStringLiteral("DESCRICAO"), QStringLiteral("ESTAÇÃO %1").arg(worker)},
-                      {QStringLiteral("VALOR"), QVariant::fromValue(Money::fromCents(100 * worker + i))},
-                      {QStringLiteral("DATA"), QDate(2026, 3, 1 + i % 28)},
-                      {QStringLiteral("DTSALDO"), QDate(2026, 3, 1)}});
+            const qint64 code =
+                db->scalar(QStringLiteral("SELECT CODIGO FROM INCREMENTA_CD_LANCAMENTO"))
+                    .toLongLong();
+            db->exec(
+                QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, DESCRICAO, VALOR, "
+                               "DATA, DTSALDO) "
+                               "VALUES (:CD, 1, :DESCRICAO, :VALOR, :DATA, :DTSALDO)"),
+                {{QStringLiteral("CD"), code},
+                 {QStringLiteral("DESCRICAO"), QStringLiteral("ESTAÇÃO %1").arg(worker)},
+                 {QStringLiteral("VALOR"), QVariant::fromValue(Money::fromCents(100 * worker + i))},
+                 {QStringLiteral("DATA"), QDate(2026, 3, 1 + i % 28)},
+                 {QStringLiteral("DTSALDO"), QDate(2026, 3, 1)}});
             tx.commit();
             std::printf("%lld\n", code);
             std::fflush(stdout);
@@ -130,8 +133,7 @@ private:
 void TstServerBasics::initTestCase()
 {
     const QString why = TestServer::problem();
-    if (!why.isEmpty())
-        QFAIL(qPrintable(why));
+    if (!why.isEmpty()) QFAIL(qPrintable(why));
     try {
         m_db = std::make_unique<ServerDb>();
         auto db = m_db->connect();
@@ -151,7 +153,9 @@ void TstServerBasics::schemaMadeOverTcp()
                  .toString()
                  .trimmed(),
              QStringLiteral("TCPv4"));
-    QCOMPARE(db->scalar(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")).toString().trimmed(),
+    QCOMPARE(db->scalar(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"))
+                 .toString()
+                 .trimmed(),
              QStringLiteral("ISO8859_1"));
 
     // Every table and procedure of the script is there.
@@ -163,11 +167,13 @@ void TstServerBasics::schemaMadeOverTcp()
         procedures += s.startsWith(QLatin1String("CREATE PROCEDURE"), Qt::CaseInsensitive);
     }
     QVERIFY(tables > 0);
-    QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                       "AND RDB$VIEW_BLR IS NULL")),
-             tables);
-    QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0")),
-             procedures);
+    QCOMPARE(
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                  "AND RDB$VIEW_BLR IS NULL")),
+        tables);
+    QCOMPARE(
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0")),
+        procedures);
 }
 
 void TstServerBasics::oneWritesOtherReads_data()
@@ -177,9 +183,10 @@ void TstServerBasics::oneWritesOtherReads_data()
     QTest::addColumn<qint64>("cents");
     QTest::newRow("plain") << 10 << QStringLiteral("OBRAS") << qint64(0);
     QTest::newRow("accents") << 11 << QStringLiteral("AÇÃO É ÓTIMA") << qint64(123456);
-    QTest::newRow("Latin-1 letters") << 12 << QStringLiteral("ÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜàáâãçéêíóôõúü")
-                                     << qint64(-1);
-    QTest::newRow("Latin-1 signs") << 13 << QStringLiteral("Nº 5 ª § 10° ½ £ © «»") << qint64(999999999999999);
+    QTest::newRow("Latin-1 letters")
+        << 12 << QStringLiteral("ÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜàáâãçéêíóôõúü") << qint64(-1);
+    QTest::newRow("Latin-1 signs")
+        << 13 << QStringLiteral("Nº 5 ª § 10° ½ £ © «»") << qint64(999999999999999);
 }
 
 void TstServerBasics::oneWritesOtherReads()
@@ -194,16 +201,19 @@ void TstServerBasics::oneWritesOtherReads()
     const QString countSql = QStringLiteral("SELECT COUNT(*) FROM SETOR WHERE CDSETOR = :CD");
 
     DbTransaction tx(*a);
-    a->exec(QStringLiteral("INSERT INTO SETOR (CDSETOR, NOME, GASTOTOT) VALUES (:CD, :NOME, :GASTO)"),
-            {{QStringLiteral("CD"), code},
-             {QStringLiteral("NOME"), name},
-             {QStringLiteral("GASTO"), QVariant::fromValue(Money::fromCents(cents))}});
+    a->exec(
+        QStringLiteral("INSERT INTO SETOR (CDSETOR, NOME, GASTOTOT) VALUES (:CD, :NOME, :GASTO)"),
+        {{QStringLiteral("CD"), code},
+         {QStringLiteral("NOME"), name},
+         {QStringLiteral("GASTO"), QVariant::fromValue(Money::fromCents(cents))}});
     QCOMPARE(count(*b, countSql, key), 0);
     tx.commit();
     QCOMPARE(count(*b, countSql, key), 1);
 
     const QVector<QVariantMap> rows = b->rows(
-        QStringLiteral("SELECT NOME, OCTET_LENGTH(NOME) AS BYTES, GASTOTOT FROM SETOR WHERE CDSETOR = :CD"), key);
+        QStringLiteral(
+            "SELECT NOME, OCTET_LENGTH(NOME) AS BYTES, GASTOTOT FROM SETOR WHERE CDSETOR = :CD"),
+        key);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].value(QStringLiteral("NOME")).toString(), name);
     // One byte a letter: the server stored the text in Latin-1, not as UTF-8 bytes.
@@ -221,13 +231,13 @@ void TstServerBasics::sameCodeFromTwoConnections_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("keyColumn");
     QTest::addColumn<QString>("insert");
-    QTest::addColumn<int>("firstCode");
     QTest::newRow("secretariat") << QStringLiteral("SETOR") << QStringLiteral("CDSETOR")
-                                 << QStringLiteral("INSERT INTO SETOR (CDSETOR, NOME) VALUES (:CD, :NOME)") << 100;
+                                 << QStringLiteral(
+                                        "INSERT INTO SETOR (CDSETOR, NOME) VALUES (:CD, :NOME)");
     QTest::newRow("supplier") << QStringLiteral("FORNECEDOR") << QStringLiteral("CDFORNECEDOR")
-                              << QStringLiteral("INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) "
-                                                "VALUES (:CD, :NOME, 1)")
-                              << 100;
+                              << QStringLiteral(
+                                     "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) "
+                                     "VALUES (:CD, :NOME, 1)");
 }
 
 void TstServerBasics::sameCodeFromTwoConnections()
@@ -235,12 +245,11 @@ void TstServerBasics::sameCodeFromTwoConnections()
     QFETCH(QString, table);
     QFETCH(QString, keyColumn);
     QFETCH(QString, insert);
-    QFETCH(int, firstCode);
 
     // Both connections save the same code at the same moment, code after code; after each
     // clash each also saves a code of its own, which must survive whatever the clash did.
-    constexpr int kClashes = 40;
-    std::vector<int> wins(2), refusals(2);
+    constexpr int kFirstCode = 100, kClashes = 40;
+    std::vector<int> wins(2);
     std::vector<QString> wrongRefusal(2);
     std::barrier together(2);
     const auto errors = onConnections(m_db->location(), 2, [&](int i, Db &db) {
@@ -252,8 +261,7 @@ void TstServerBasics::sameCodeFromTwoConnections()
             int left;
             ~Leave()
             {
-                if (left > 0)
-                    b.arrive_and_drop();
+                if (left > 0) b.arrive_and_drop();
             }
         } leave{together, kClashes};
         for (int k = 0; k < kClashes; ++k) {
@@ -261,39 +269,46 @@ void TstServerBasics::sameCodeFromTwoConnections()
             --leave.left;
             try {
                 DbTransaction tx(db);
-                db.exec(insert, {{QStringLiteral("CD"), firstCode + k}, {QStringLiteral("NOME"), me}});
+                db.exec(insert,
+                        {{QStringLiteral("CD"), kFirstCode + k}, {QStringLiteral("NOME"), me}});
                 tx.commit();
                 ++wins[size_t(i)];
             } catch (const DbError &e) {
-                ++refusals[size_t(i)];
                 if (e.sqlCode() != -803 && wrongRefusal[size_t(i)].isEmpty())
-                    wrongRefusal[size_t(i)] = QStringLiteral("SQLCODE %1: %2").arg(e.sqlCode()).arg(e.message());
+                    wrongRefusal[size_t(i)] =
+                        QStringLiteral("SQLCODE %1: %2").arg(e.sqlCode()).arg(e.message());
             }
             DbTransaction own(db);
-            db.exec(insert, {{QStringLiteral("CD"), firstCode + 1000 + 100 * i + k}, {QStringLiteral("NOME"), me}});
+            db.exec(insert, {{QStringLiteral("CD"), kFirstCode + 1000 + 100 * i + k},
+                             {QStringLiteral("NOME"), me}});
             own.commit();
         }
     });
     QVERIFY2(joined(errors).isEmpty(), qPrintable(joined(errors)));
     QVERIFY2(wrongRefusal[0].isEmpty(), qPrintable(wrongRefusal[0]));
     QVERIFY2(wrongRefusal[1].isEmpty(), qPrintable(wrongRefusal[1]));
+    // Each clash went to exactly one of them.
     QCOMPARE(wins[0] + wins[1], kClashes);
-    QCOMPARE(refusals[0], kClashes - wins[0]);
-    QCOMPARE(refusals[1], kClashes - wins[1]);
 
     auto db = m_db->connect();
-    const QString inRange = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN :LO AND :HI").arg(table, keyColumn);
+    const QString inRange = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN :LO AND :HI")
+                                .arg(table, keyColumn);
     const QString byName = inRange + QStringLiteral(" AND NOME = :NOME");
     auto params = [&](int lo, int hi, const QString &nome = {}) {
-        return SqlParams{{QStringLiteral("LO"), lo}, {QStringLiteral("HI"), hi}, {QStringLiteral("NOME"), nome}};
+        return SqlParams{
+            {QStringLiteral("LO"), lo}, {QStringLiteral("HI"), hi}, {QStringLiteral("NOME"), nome}};
     };
-    const int last = firstCode + kClashes - 1;
-    QCOMPARE(count(*db, inRange, params(firstCode, last)), kClashes);
+    const int last = kFirstCode + kClashes - 1;
+    QCOMPARE(count(*db, inRange, params(kFirstCode, last)), kClashes);
     // Each clash kept the winner's row.
-    QCOMPARE(count(*db, byName, params(firstCode, last, QStringLiteral("ESTAÇÃO A"))), wins[0]);
-    QCOMPARE(count(*db, byName, params(firstCode, last, QStringLiteral("ESTAÇÃO B"))), wins[1]);
-    QCOMPARE(count(*db, byName, params(firstCode + 1000, firstCode + 1099, QStringLiteral("ESTAÇÃO A"))), kClashes);
-    QCOMPARE(count(*db, byName, params(firstCode + 1100, firstCode + 1199, QStringLiteral("ESTAÇÃO B"))), kClashes);
+    QCOMPARE(count(*db, byName, params(kFirstCode, last, QStringLiteral("ESTAÇÃO A"))), wins[0]);
+    QCOMPARE(count(*db, byName, params(kFirstCode, last, QStringLiteral("ESTAÇÃO B"))), wins[1]);
+    QCOMPARE(count(*db, byName,
+                   params(kFirstCode + 1000, kFirstCode + 1099, QStringLiteral("ESTAÇÃO A"))),
+             kClashes);
+    QCOMPARE(count(*db, byName,
+                   params(kFirstCode + 1100, kFirstCode + 1199, QStringLiteral("ESTAÇÃO B"))),
+             kClashes);
 }
 
 void TstServerBasics::codeProceduresAcrossConnections_data()
@@ -316,8 +331,7 @@ void TstServerBasics::codeProceduresAcrossConnections()
         for (int k = 0; k < kCalls; ++k) {
             DbTransaction tx(db);
             drawn[size_t(i)].append(db.scalar(sql).toLongLong());
-            if (k % 3 != 0)
-                tx.commit();
+            if (k % 3 != 0) tx.commit();
         }
     });
     QVERIFY2(joined(errors).isEmpty(), qPrintable(joined(errors)));
@@ -339,7 +353,8 @@ void TstServerBasics::codeProceduresAcrossConnections()
         QCOMPARE(codes.size(), 2 * kCalls);
         for (qint64 c : codes) {
             QVERIFY2(c > 0, qPrintable(QStringLiteral("code %1").arg(c)));
-            QVERIFY2(!all.contains(c), qPrintable(QStringLiteral("code %1 handed out twice").arg(c)));
+            QVERIFY2(!all.contains(c),
+                     qPrintable(QStringLiteral("code %1 handed out twice").arg(c)));
             all.insert(c);
         }
     }
@@ -358,18 +373,21 @@ void TstServerBasics::entriesFromSeveralProcesses()
     QSet<qint64> reported;
     for (int i = 0; i < kProcesses; ++i) {
         QProcess &p = *procs[size_t(i)];
-        QVERIFY2(p.waitForFinished(120000), qPrintable(QStringLiteral("worker %1 did not finish").arg(i + 1)));
+        QVERIFY2(p.waitForFinished(120000),
+                 qPrintable(QStringLiteral("worker %1 did not finish").arg(i + 1)));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-                 qPrintable(QStringLiteral("worker %1 failed: %2").arg(i + 1).arg(QString::fromLocal8Bit(p.readAllStandardError()))));
+                 qPrintable(QStringLiteral("worker %1 failed: %2")
+                                .arg(i + 1)
+                                .arg(QString::fromLocal8Bit(p.readAllStandardError()))));
         const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
         int n = 0;
         for (const QByteArray &line : lines) {
-            if (line.trimmed().isEmpty())
-                continue;
+            if (line.trimmed().isEmpty()) continue;
             bool ok = false;
             const qint64 code = line.trimmed().toLongLong(&ok);
             QVERIFY2(ok, line.constData());
-            QVERIFY2(!reported.contains(code), qPrintable(QStringLiteral("code %1 saved twice").arg(code)));
+            QVERIFY2(!reported.contains(code),
+                     qPrintable(QStringLiteral("code %1 saved twice").arg(code)));
             reported.insert(code);
             ++n;
         }
@@ -378,7 +396,8 @@ void TstServerBasics::entriesFromSeveralProcesses()
 
     auto db = m_db->connect();
     QSet<qint64> stored;
-    for (const QVariantMap &r : db->rows(QStringLiteral("SELECT CDLANCAMENTO FROM LANCAMENTO WHERE DESCRICAO STARTING WITH 'ESTAÇÃO'")))
+    for (const QVariantMap &r : db->rows(QStringLiteral(
+             "SELECT CDLANCAMENTO FROM LANCAMENTO WHERE DESCRICAO STARTING WITH 'ESTAÇÃO'")))
         stored.insert(r.value(QStringLiteral("CDLANCAMENTO")).toLongLong());
     QCOMPARE(stored.size(), kProcesses * kEach);
     QCOMPARE(stored, reported);
@@ -391,8 +410,7 @@ void TstServerBasics::entriesFromSeveralProcesses()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], kWorkerArg) == 0)
-        return runWorker(app.arguments().mid(2));
+    if (argc > 1 && qstrcmp(argv[1], kWorkerArg) == 0) return runWorker(app.arguments().mid(2));
     TstServerBasics tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);

@@ -1,11 +1,13 @@
 #include "data/UCadastro.h"
 
+#include "data/CadastroRapido.h"
 #include "data/MenuContexto.h"
 #include "data/PainelConsulta.h"
 #include "data/U_Biblioteca.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DataLink.h"
 #include "platform/Db.h"
+#include "platform/DbDateEdit.h"
 #include "platform/DbGrid.h"
 #include "platform/DbLookupCombo.h"
 #include "platform/DbWidgets.h"
@@ -13,6 +15,7 @@
 #include "platform/MessageService.h"
 #include "shell/Sessao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -133,7 +136,9 @@ void TFrmCadastro::buildUi()
     auto *cadastroTab = new QWidget;
     cadastroTab->setObjectName(QStringLiteral("TabSheet_Manutencao"));
     auto *ml = new QVBoxLayout(cadastroTab);
-    m_painelDados = new QWidget(cadastroTab);
+    m_painelDados = m_config.painelDadosTitulo.isEmpty()
+                        ? new QWidget(cadastroTab)
+                        : new QGroupBox(m_config.painelDadosTitulo, cadastroTab);
     m_painelDados->setObjectName(QStringLiteral("Painel_Dados"));
     m_form = new QFormLayout(m_painelDados);
     m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -178,6 +183,86 @@ QPushButton *TFrmCadastro::addNavButton(const QString &name, const QString &capt
                                         const QString &hint)
 {
     return m_nav->addButton(name, caption, hint);
+}
+
+DbDateEdit *TFrmCadastro::addConsultaData(const QString &label, const QString &name, const QDate &date)
+{
+    auto *l = new QLabel(label, m_consulta);
+    auto *edit = new DbDateEdit(m_consulta);
+    edit->setObjectName(name);
+    edit->setDate(date);
+    l->setBuddy(edit);
+    const int at = m_consulta->topo()->indexOf(m_consulta->caption());
+    m_consulta->topo()->insertWidget(at, l);
+    m_consulta->topo()->insertWidget(at + 1, edit);
+    return edit;
+}
+
+QPushButton *TFrmCadastro::addConsultaBotao(const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, m_consulta);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    m_consulta->topo()->addWidget(b);
+    m_extraButtons.insert(name, b);
+    return b;
+}
+
+QLabel *TFrmCadastro::addConsultaTotal(const QString &caption, const QString &name)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(new QLabel(caption, m_consulta));
+    auto *total = new QLabel(m_consulta);
+    total->setObjectName(name);
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    row->addWidget(total);
+    m_consulta->rodape()->addLayout(row);
+    return total;
+}
+
+DbLookupCombo *TFrmCadastro::addPicker(const QString &name, const QString &field,
+                                       const QString &nomeLista, const QString &caption,
+                                       const QStringList &columns)
+{
+    auto *p = new DbLookupCombo(m_painelDados);
+    p->setObjectName(name);
+    p->bind(m_ds.get(), field);
+    p->setLookup(lista(nomeLista), field, columns, QStringLiteral("NOME"));
+    p->setDialogCaption(caption);
+    p->setAllowClear(false);
+    p->setMinimumWidth(p->fontMetrics().averageCharWidth() * 45);
+    connect(p, &QLineEdit::editingFinished, this, [this, p] {
+        if (p->text().isEmpty() && m_ds->isEditing() && !p->value().isNull())
+            p->clearValue();
+    });
+    return p;
+}
+
+QWidget *TFrmCadastro::comCadastroRapido(QWidget *picker, const QString &caption, int tipo,
+                                         const QString &nomeLista)
+{
+    auto *box = new QWidget(picker->parentWidget());
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(picker);
+    auto *b = new QPushButton(caption, box);
+    b->setObjectName(QStringLiteral("Btn") + caption);
+    b->setToolTip(QStringLiteral("Cadastrar novo (Insert)"));
+    b->setFixedWidth(b->fontMetrics().averageCharWidth() * 4 + 12);
+    b->setFocusPolicy(Qt::NoFocus);
+    l->addWidget(b);
+    l->addStretch(1);
+    const auto run = [this, tipo, nomeLista] {
+        CadastroRapido::executa(CadastroRapido::Tipo(tipo), this);
+        reabreLista(nomeLista);
+        garanteFoco();
+    };
+    connect(b, &QPushButton::clicked, this, run);
+    m_cadastroRapido.insert(picker, run);
+    return box;
 }
 
 void TFrmCadastro::FormCreate()
@@ -233,7 +318,7 @@ void TFrmCadastro::showTab(int index)
 QVariant TFrmCadastro::novoCodigo()
 {
     if (!m_config.codeProcedure.isEmpty())
-        return db()->scalar(QStringLiteral("SELECT CODIGO FROM ") + m_config.codeProcedure);
+        return db()->procedureCode(m_config.codeProcedure);
     const QVariant max = db()->scalar(m_config.maxSql);
     return (max.isValid() && !max.isNull()) ? max.toLongLong() + 1 : 1;
 }
@@ -425,6 +510,13 @@ bool TFrmCadastro::FormKeyDown(QKeyEvent *ke)
     }
     if (ke->modifiers() & Qt::AltModifier)
         return false;
+    if (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::NoModifier) {
+        if (const auto it = m_cadastroRapido.constFind(QApplication::focusWidget());
+            it != m_cadastroRapido.constEnd() && estaEditando()) {
+            it.value()();
+            return true;
+        }
+    }
     const auto run = [this](const char *button, void (TFrmCadastro::*handler)()) {
         // A key acts only where its button exists.
         if (m_nav->button(QString::fromLatin1(button)))

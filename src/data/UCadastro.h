@@ -3,15 +3,19 @@
 #include "data/Navegador.h"
 #include "data/UTela.h"
 
+#include <QDate>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ClientDataSet;
 class DbGrid;
+class DbDateEdit;
 class DbLineEdit;
+class DbLookupCombo;
 class MenuContexto;
 class QFormLayout;
 class QGroupBox;
@@ -43,6 +47,7 @@ struct CadastroConfig
     QStringList navegador = TNavegador::todos(); // navigator buttons
     bool consultaBotoes = true; // "&Inserir" and "&Sair" right of the filter caption
     bool abreNoCadastro = false; // the screen opens on its Cadastro tab
+    QString painelDadosTitulo;   // the edit panel as a titled frame ("Lançamentos")
 };
 
 // The record-maintenance screen: a Consulta tab with the searchable grid and a Cadastro
@@ -116,6 +121,21 @@ protected:
     void setCampoFoco(QWidget *w) { m_campoFoco = w; }
     QWidget *campoFoco() const;
     QPushButton *addNavButton(const QString &name, const QString &caption, const QString &hint);
+    // The Consulta tab's own controls: a labelled start date left of the filter caption,
+    // buttons right of it, a total under the list ("TOTAL ....." and its bold label).
+    DbDateEdit *addConsultaData(const QString &label, const QString &name, const QDate &date);
+    QPushButton *addConsultaBotao(const QString &name, const QString &caption);
+    QLabel *addConsultaTotal(const QString &caption, const QString &name);
+    // A picker on the edit panel bound to a code field, choosing from an owned list by its
+    // NOME in a selection dialog; no key clears it, and leaving it with its text erased
+    // empties the code (valueChanged then reports the null value).
+    DbLookupCombo *addPicker(const QString &name, const QString &field, const QString &lista,
+                             const QString &caption, const QStringList &columns);
+    // A picker with its quick-add button beside it ("A", "F", "R", "B"): the button, or
+    // Insert in the picker, opens the quick-add dialog of that kind (CadastroRapido::Tipo)
+    // and reopens the owned list. Returns the row to add with addField.
+    QWidget *comCadastroRapido(QWidget *picker, const QString &caption, int tipo,
+                               const QString &lista);
     void showTab(int index);
 
     // The steps screens may change.
@@ -161,6 +181,7 @@ private:
     QWidget *m_requiredFocus = nullptr;
     std::vector<QWidget *> m_required;
     QHash<QString, QPushButton *> m_extraButtons;
+    QHash<QWidget *, std::function<void()>> m_cadastroRapido;
     QVariant m_chaveAntesInserir;
     bool m_created = false;
 };

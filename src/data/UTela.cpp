@@ -123,12 +123,14 @@ void TFrmTela::garanteFoco()
     // A modal dialog or another window has the keyboard on purpose.
     if (focus && focus->window() != window())
         return;
-    if (!isActiveScreen() || focoUtil(focus))
+    if (!isActiveScreen())
         return;
     QWidget *target = focoPadrao();
-    if (!focoUtil(target) || !(target->focusPolicy() & Qt::TabFocus))
-        target = this;
-    target->setFocus(Qt::OtherFocusReason);
+    const bool targetUtil = focoUtil(target) && (target->focusPolicy() & Qt::TabFocus);
+    // The screen itself holds the keyboard only while nothing better can.
+    if (focoUtil(focus) && (focus != this || !targetUtil))
+        return;
+    (targetUtil ? target : this)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmTela::habilita(QWidget *parte, bool enabled)
@@ -208,6 +210,15 @@ bool TFrmTela::eventFilter(QObject *watched, QEvent *event)
     if (w != QApplication::focusWidget() && w != this)
         return false;
     auto *ke = static_cast<QKeyEvent *>(event);
+    // Alt with a letter that no shortcut took would be typed into the field.
+    if ((ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier)
+        && !ke->text().isEmpty() && ke->text().at(0).isLetterOrNumber())
+        return true;
+    // Closing from the keyboard, whichever tab or control holds the focus.
+    if (ke->modifiers() == Qt::ControlModifier && (ke->key() == Qt::Key_F4 || ke->key() == Qt::Key_W)) {
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return true;
+    }
     bool handled = FormKeyDown(ke);
     if (!handled && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int key = ke->key();

@@ -1,6 +1,7 @@
 #include "data/U_Biblioteca.h"
 
 #include "platform/ClientDataSet.h"
+#include "platform/Db.h"
 #include "platform/DbGrid.h"
 #include "platform/Errors.h"
 #include "platform/MessageService.h"
@@ -30,6 +31,32 @@ bool aplicaAtualizacoes(ClientDataSet &ds)
     if (ok)
         return true;
     ds.cancelUpdates();
+    Msg::warning(mensagemIntegridade());
+    return false;
+}
+
+bool aplicaAtualizacoesJuntas(Db &db, const QList<ClientDataSet *> &datasets,
+                              const std::function<bool()> &antes)
+{
+    bool ok = true;
+    {
+        DbTransaction tx(db);
+        if (antes && !antes())
+            return false;
+        try {
+            for (ClientDataSet *ds : datasets)
+                if (ds->hasPendingChanges() && !ds->applyUpdates().ok())
+                    ok = false;
+        } catch (const DbError &) {
+            ok = false;
+        }
+        if (ok) {
+            tx.commit();
+            for (ClientDataSet *ds : datasets)
+                ds->markApplied();
+            return true;
+        }
+    }
     Msg::warning(mensagemIntegridade());
     return false;
 }

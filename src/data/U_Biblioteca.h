@@ -4,9 +4,12 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QList>
+#include <functional>
 #include <QString>
 
 class ClientDataSet;
+class Db;
 class DbGrid;
 class QAbstractButton;
 class QLabel;
@@ -20,6 +23,14 @@ QString mensagemIntegridade();
 // Writes the dataset's pending changes; when the database refuses any of them, drops
 // every change still pending and shows the integrity warning. True when all was written.
 bool aplicaAtualizacoes(ClientDataSet &ds);
+
+// Writes the pending changes of several datasets in one transaction: all or nothing.
+// antes runs first inside the transaction (locks and checks); when it returns false
+// nothing is written and nothing is shown (it has told the user why). A refusal rolls
+// everything back, shows the integrity warning once and leaves every change pending, so the
+// screen can let the user correct or cancel. True when all was written and committed.
+bool aplicaAtualizacoesJuntas(Db &db, const QList<ClientDataSet *> &datasets,
+                              const std::function<bool()> &antes = {});
 
 // True while a row is being inserted or edited.
 bool estaEditando(const ClientDataSet &ds);

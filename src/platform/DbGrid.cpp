@@ -29,6 +29,8 @@ QVector<GridColumn> parseGridColumns(const QStringList &lines)
         c.title = parts.value(2);
         // The fourth item says whether the column is read-only ("T") or not ("F").
         c.editable = parts.value(3).trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) != 0;
+        // A fifth item "CHECK" shows an S/N field as a check box.
+        c.checkBox = parts.value(4).trimmed().compare(QLatin1String("CHECK"), Qt::CaseInsensitive) == 0;
         cols.append(c);
     }
     return cols;
@@ -407,7 +409,8 @@ void DbGrid::applyWidths()
 {
     if (!m_model)
         return;
-    const int avg = fontMetrics().averageCharWidth();
+    // Digits and capitals are wider than the font's average letter.
+    const int avg = std::max(fontMetrics().averageCharWidth(), fontMetrics().horizontalAdvance(QLatin1Char('0')));
     for (int i = 0; i < m_cols.size(); ++i)
         setColumnWidth(i, std::max(m_cols[i].widthChars * avg + 8, 24));
 }
@@ -460,6 +463,15 @@ void DbGrid::currentRowMoved(const QModelIndex &current)
     } catch (const AbortAction &) {
         scheduleSync();
     }
+}
+
+void DbGrid::focusInEvent(QFocusEvent *e)
+{
+    // The view would make its first cell current on the way in, moving the dataset's cursor:
+    // show the cursor's row first.
+    if (m_syncPending || !currentIndex().isValid())
+        syncSelection();
+    QTableView::focusInEvent(e);
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)

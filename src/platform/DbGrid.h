@@ -18,7 +18,8 @@ struct GridColumn
     bool editable = false;
 };
 
-// Parses the column list form "NOME\t60\tSECRETARIA *\tF" (field, width, title, read-only flag).
+// Parses the column list form "NOME\t60\tSECRETARIA *\tF" (field, width, title, read-only flag),
+// with an optional fifth item "CHECK" for an S/N field shown as a check box.
 QVector<GridColumn> parseGridColumns(const QStringList &lines);
 
 // Table model over the visible rows of a dataset.
@@ -88,6 +89,7 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
 
 private:
     void applyWidths();

@@ -172,6 +172,13 @@ void DbLookupDialog::accept()
 
 bool DbLookupDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_search && event->type() == QEvent::FocusIn) {
+        // Entering the box selects its text; the letter typed before must stay.
+        m_search->event(event);
+        m_search->deselect();
+        m_search->setCursorPosition(int(m_search->text().size()));
+        return true;
+    }
     if (watched == m_search && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         switch (ke->key()) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <clocale>
 #include <locale.h>
 
@@ -107,13 +108,15 @@ bool XlsxWriter::close()
         return false;
     if (hasError())
         return false; // the dropped workbook is freed by the destructor, no file written
-    lxw_error result;
-    {
+    lxw_error result = LXW_ERROR_CREATING_XLSX_FILE;
+    // A missing folder is told here rather than by the library, which also prints to stderr;
+    // the workbook left unwritten is freed by the destructor.
+    if (QFileInfo(m_path).absoluteDir().exists()) {
         CNumericLocale c;
         result = workbook_close(m_book); // frees the workbook whatever the outcome
+        m_book = nullptr;
+        m_formats.clear();
     }
-    m_book = nullptr;
-    m_formats.clear();
     if (result != LXW_NO_ERROR) {
         fail(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
                  .arg(QDir::toNativeSeparators(m_path), describe(result)));

@@ -9,16 +9,17 @@
 
 namespace {
 
-QString serverDir() { return qEnvironmentVariable("TARVO_TEST_SERVER_DIR"); }
+QString serverDir()
+{
+    return qEnvironmentVariable("TARVO_TEST_SERVER_DIR");
+}
 
 QString fromEnvOrFile(const char *var, const QString &fileName)
 {
     const QString env = qEnvironmentVariable(var);
-    if (!env.isEmpty() || serverDir().isEmpty())
-        return env;
+    if (!env.isEmpty() || serverDir().isEmpty()) return env;
     QFile f(QDir(serverDir()).filePath(fileName));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
+    if (!f.open(QIODevice::ReadOnly)) return QString();
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
@@ -31,13 +32,17 @@ QString TestServer::problem()
                               "fbserver) or start one with scripts/fbserver.sh start DIR and set "
                               "TARVO_TEST_SERVER_DIR=DIR");
     if (address().isEmpty() || password().isEmpty())
-        return QStringLiteral("The Firebird test server in %1 has no address or password: it did not "
-                              "start (see the output of the test fbserver_start)")
+        return QStringLiteral(
+                   "The Firebird test server in %1 has no address or password: it did not "
+                   "start (see the output of the test fbserver_start)")
             .arg(serverDir());
     return QString();
 }
 
-QString TestServer::address() { return fromEnvOrFile("TARVO_TEST_SERVER", QStringLiteral("address")); }
+QString TestServer::address()
+{
+    return fromEnvOrFile("TARVO_TEST_SERVER", QStringLiteral("address"));
+}
 
 QString TestServer::password()
 {
@@ -46,7 +51,8 @@ QString TestServer::password()
 
 QString TestServer::dataDir()
 {
-    return serverDir().isEmpty() ? QDir::tempPath() : QDir(serverDir()).filePath(QStringLiteral("data"));
+    return serverDir().isEmpty() ? QDir::tempPath()
+                                 : QDir(serverDir()).filePath(QStringLiteral("data"));
 }
 
 DbLocation TestServer::location(const QString &path)
@@ -61,7 +67,8 @@ DbLocation TestServer::location(const QString &path)
 ServerDb::ServerDb() : m_dir(QDir(TestServer::dataDir()).filePath(QStringLiteral("db-XXXXXX")))
 {
     if (!m_dir.isValid())
-        throw DbError(QStringLiteral("cannot make a folder under %1").arg(TestServer::dataDir()), 0);
+        throw DbError(QStringLiteral("cannot make a folder under %1").arg(TestServer::dataDir()),
+                      0);
     m_path = m_dir.filePath(QStringLiteral("tarvo.fdb"));
     QFile schema(TestDb::schemaPath());
     if (!schema.open(QIODevice::ReadOnly))

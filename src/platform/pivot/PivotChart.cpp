@@ -4,8 +4,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
 #include <QLocale>
 #include <QPainter>
@@ -16,6 +18,46 @@
 namespace {
 
 constexpr int kBarHeight = 26;
+const QString kLabelsName = QStringLiteral("pivotBarLabels");
+
+// Values beside the bars written as the grid writes them ("116578,70"); the chart's own labels
+// know only its number format. Placed again whenever the plot area moves.
+class BarLabels : public QObject
+{
+public:
+    BarLabels(QChart *chart, QAbstractBarSeries *series, const QVector<double> &values,
+              const QStringList &texts)
+        : QObject(chart), m_chart(chart), m_series(series), m_values(values)
+    {
+        setObjectName(kLabelsName);
+        for (const QString &t : texts) {
+            auto *item = new QGraphicsSimpleTextItem(t, chart);
+            item->setZValue(10);
+            m_items.append(item);
+        }
+        connect(chart, &QChart::plotAreaChanged, this, &BarLabels::place);
+    }
+
+    void place()
+    {
+        const int n = int(std::min(m_items.size(), m_values.size()));
+        for (int i = 0; i < n; ++i) {
+            // Category i counts from the bottom: the first row of the view is the top bar.
+            const double v = m_values[i];
+            const QPointF end = m_chart->mapToPosition(QPointF(v, n - 1 - i), m_series);
+            QGraphicsSimpleTextItem *item = m_items[i];
+            const QRectF box = item->boundingRect();
+            const double x = v < 0 ? end.x() - box.width() - 4 : end.x() + 4;
+            item->setPos(x, end.y() - box.height() / 2);
+        }
+    }
+
+private:
+    QChart *m_chart;
+    QAbstractBarSeries *m_series;
+    QVector<double> m_values;
+    QVector<QGraphicsSimpleTextItem *> m_items;
+};
 
 } // namespace
 
@@ -42,7 +84,12 @@ void PivotChart::setData(const PivotChartData &data)
 QSize PivotChart::naturalSize(const PivotChartData &data)
 {
     const int bars = int(data.categories.size());
-    return {900, std::clamp(bars * kBarHeight + 140, 360, 16000)};
+    // The chart gives the category names about a third of its width.
+    const QFontMetrics fm{QFont()};
+    int names = 0;
+    for (const QString &c : data.categories)
+        names = std::max(names, fm.horizontalAdvance(c));
+    return {std::clamp(names * 3 + 160, 900, 2400), std::clamp(bars * kBarHeight + 140, 360, 16000)};
 }
 
 // Names run along the left, so long member names stay readable: horizontal bars.
@@ -75,9 +122,6 @@ QChart *PivotChart::makeChart(const PivotChartData &data)
     auto *series = new QHorizontalBarSeries;
     series->append(set);
     series->setBarWidth(0.7);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsPrecision(15);
     chart->addSeries(series);
 
     auto *categories = new QBarCategoryAxis;
@@ -85,6 +129,7 @@ QChart *PivotChart::makeChart(const PivotChartData &data)
     for (qsizetype i = data.categories.size() - 1; i >= 0; --i)
         names.append(data.categories[i]);
     categories->append(names);
+    categories->setTruncateLabels(false);
     chart->addAxis(categories, Qt::AlignLeft);
     series->attachAxis(categories);
 
@@ -96,6 +141,13 @@ QChart *PivotChart::makeChart(const PivotChartData &data)
     values->applyNiceNumbers();
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
+    QStringList texts = data.labels;
+    if (texts.size() != data.values.size()) {
+        texts.clear();
+        for (double v : data.values)
+            texts.append(QString::number(v, 'f', 2).replace('.', ','));
+    }
+    new BarLabels(chart, series, data.values, texts);
     return chart;
 }
 
@@ -109,6 +161,8 @@ QImage PivotChart::render(const PivotChartData &data, QSize size)
     chart->setGeometry(QRectF(QPointF(0, 0), size));
     if (chart->layout())
         chart->layout()->activate();
+    if (auto *labels = chart->findChild<QObject *>(kLabelsName, Qt::FindDirectChildrenOnly))
+        static_cast<BarLabels *>(labels)->place();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -53,7 +53,7 @@ void PivotDimensionButton::mouseMoveEvent(QMouseEvent *event)
     }
     setDown(false);
     auto *mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kMimeType), QByteArray::number(m_dimension));
+    mime->setData(QString::fromLatin1(kMimeType), mimePayload(m_owner, m_dimension));
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(grab());
@@ -130,12 +130,22 @@ int PivotDimensionZone::positionAt(const QPoint &pos) const
     return position;
 }
 
-PivotDimensionButton *PivotDimensionZone::draggedButton(const QDropEvent *event) const
+QByteArray PivotDimensionButton::mimePayload(const QWidget *owner, int dimension)
 {
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(PivotDimensionButton::kMimeType)))
-        return nullptr;
-    auto *button = qobject_cast<PivotDimensionButton *>(event->source());
-    return button && button->owner() == m_owner ? button : nullptr;
+    return QByteArray::number(quintptr(owner)) + ':' + QByteArray::number(dimension);
+}
+
+// The payload names the view it came from, so a dimension never lands in another view.
+int PivotDimensionZone::draggedDimension(const QDropEvent *event) const
+{
+    const QByteArray payload =
+        event->mimeData()->data(QString::fromLatin1(PivotDimensionButton::kMimeType));
+    const QList<QByteArray> parts = payload.split(':');
+    if (parts.size() != 2 || parts[0] != QByteArray::number(quintptr(m_owner)))
+        return -1;
+    bool ok = false;
+    const int dim = parts[1].toInt(&ok);
+    return ok ? dim : -1;
 }
 
 void PivotDimensionZone::setHighlighted(bool on)
@@ -145,7 +155,7 @@ void PivotDimensionZone::setHighlighted(bool on)
 
 void PivotDimensionZone::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (draggedButton(event)) {
+    if (draggedDimension(event) >= 0) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         setHighlighted(true);
@@ -156,7 +166,7 @@ void PivotDimensionZone::dragEnterEvent(QDragEnterEvent *event)
 
 void PivotDimensionZone::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (draggedButton(event)) {
+    if (draggedDimension(event) >= 0) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
@@ -172,12 +182,12 @@ void PivotDimensionZone::dragLeaveEvent(QDragLeaveEvent *)
 void PivotDimensionZone::dropEvent(QDropEvent *event)
 {
     setHighlighted(false);
-    PivotDimensionButton *button = draggedButton(event);
-    if (!button) {
+    const int dim = draggedDimension(event);
+    if (dim < 0) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    emit dimensionDropped(button->dimension(), m_area, positionAt(event->position().toPoint()));
+    emit dimensionDropped(dim, m_area, positionAt(event->position().toPoint()));
 }

@@ -17,6 +17,8 @@ public:
 
     PivotDimensionButton(QWidget *owner, int dimension, const QString &caption,
                          QWidget *parent = nullptr);
+    // What a drag carries: the view it belongs to and the dimension.
+    static QByteArray mimePayload(const QWidget *owner, int dimension);
     int dimension() const { return m_dimension; }
     QWidget *owner() const { return m_owner; }
     void setFiltered(bool filtered);
@@ -62,7 +64,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    PivotDimensionButton *draggedButton(const QDropEvent *event) const;
+    int draggedDimension(const QDropEvent *event) const; // -1 if not one of ours
     void setHighlighted(bool on);
 
     QWidget *m_owner;

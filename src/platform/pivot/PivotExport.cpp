@@ -85,9 +85,12 @@ std::optional<QString> exportPivotToXlsx(const PivotTable &table, const QString 
                 continue;
             const int row = top + r;
             if (cell.role != PivotTableCell::Role::Value) {
+                // The corner names the outer column dimensions beside their rows (to the
+                // right) and the row dimensions over their columns.
                 XlsxStyle style = cell.role == PivotTableCell::Role::ColumnHeader ? header
-                                  : cell.role == PivotTableCell::Role::Corner    ? corner
-                                                                                  : rowHeader;
+                                  : cell.role == PivotTableCell::Role::Corner && r + 1 < hr
+                                      ? corner
+                                      : rowHeader;
                 const int dataRow = r - hr, dataCol = c - hc;
                 if ((dataRow >= 0 && isTotal(table.rows[dataRow].kind))
                     || (dataCol >= 0 && r < hr && isTotal(table.columns[dataCol].kind)))
@@ -149,6 +152,7 @@ QString pivotToHtml(const PivotTable &table, const QImage &chart, const PivotExp
                 "th { background: #d9d9d9; text-align: left; }\n"
                 "thead th { text-align: center; }\n"
                 "thead th.corner { text-align: right; }\n"
+                "thead th.rowdim { text-align: left; }\n"
                 "td { text-align: right; }\n"
                 ".tot { font-weight: bold; background: #f2f2f2; }\n"
                 "th.tot { background: #bfbfbf; }\n"
@@ -172,7 +176,7 @@ QString pivotToHtml(const PivotTable &table, const QImage &chart, const PivotExp
             QStringList classes;
             const bool totalColumn = c >= hc && isTotal(table.columns[c - hc].kind);
             if (cell.role == PivotTableCell::Role::Corner)
-                classes << QStringLiteral("corner");
+                classes << (r + 1 < hr ? QStringLiteral("corner") : QStringLiteral("rowdim"));
             if (totalColumn || (totalRow && cell.role != PivotTableCell::Role::Value))
                 classes << QStringLiteral("tot");
             if (cell.role == PivotTableCell::Role::Value && !cell.isEmpty) {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PivotFilterDialog::PivotFilterDialog(const QString &caption, const QStringList &members,
                                      const QSet<QString> &excluded, QWidget *parent)
@@ -43,7 +44,8 @@ PivotFilterDialog::PivotFilterDialog(const QString &caption, const QStringList &
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(420, 480);
+    const int rows = std::clamp(int(members.size()), 6, 24);
+    resize(420, rows * m_list->fontMetrics().height() + 150);
     m_list->setFocus();
 }
 

@@ -240,21 +240,27 @@ PivotChartData buildPivotChartData(const PivotCube &cube, const PivotViewOptions
     const QVector<PivotLine> &rows = cube.rowLines();
     const int total = cube.columnTotalLine();
     if (cube.rowDimensions().isEmpty()) {
-        if (!cube.cell(0, total).isEmpty()) {
+        const PivotCellValue v = cube.cell(0, total);
+        if (!v.isEmpty()) {
+            const double shown = cube.displayValue(0, total, options.mode);
             data.categories.append(options.columnTotalCaption);
-            data.values.append(cube.displayValue(0, total, options.mode));
+            data.values.append(shown);
+            data.labels.append(pivotValueText(v, shown, options.mode));
         }
         return data;
     }
     for (int i = 0; i < rows.size(); ++i) {
         const PivotLine &l = rows[i];
-        if (l.kind != PivotLineKind::Member || cube.cell(i, total).isEmpty())
+        const PivotCellValue v = cube.cell(i, total);
+        if (l.kind != PivotLineKind::Member || v.isEmpty())
             continue;
         QStringList names;
         for (int level = 0; level <= l.level; ++level)
             names.append(cube.lineText(PivotArea::Rows, i, level, {}));
         data.categories.append(names.join(QStringLiteral(" / ")));
-        data.values.append(cube.displayValue(i, total, options.mode));
+        const double shown = cube.displayValue(i, total, options.mode);
+        data.values.append(shown);
+        data.labels.append(pivotValueText(v, shown, options.mode));
     }
     return data;
 }

@@ -100,5 +100,6 @@ struct PivotChartData
     QString seriesName;
     QStringList categories;
     QVector<double> values;
+    QStringList labels; // the values as the grid writes them
 };
 PivotChartData buildPivotChartData(const PivotCube &cube, const PivotViewOptions &options);

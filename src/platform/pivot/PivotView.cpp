@@ -3,6 +3,7 @@
 #include "platform/pivot/PivotChart.h"
 #include "platform/pivot/PivotDimensionButton.h"
 #include "platform/pivot/PivotFilterDialog.h"
+#include "platform/pivot/PivotLayoutDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -178,6 +179,10 @@ PivotView::PivotView(QWidget *parent)
     modeLabel->setBuddy(m_mode);
     measureLayout->addWidget(modeLabel);
     measureLayout->addWidget(m_mode);
+    m_layoutButton = new QToolButton(measureBar);
+    m_layoutButton->setText(QStringLiteral("Linhas e Colunas..."));
+    m_layoutButton->setFocusPolicy(Qt::StrongFocus);
+    measureLayout->addWidget(m_layoutButton);
     m_chartButton = new QToolButton(measureBar);
     m_chartButton->setText(QStringLiteral("Gráfico"));
     m_chartButton->setCheckable(true);
@@ -189,6 +194,7 @@ PivotView::PivotView(QWidget *parent)
         setDisplayMode(PivotDisplayMode(m_mode->itemData(i).toInt()));
     });
     connect(m_chartButton, &QToolButton::toggled, this, &PivotView::setChartVisible);
+    connect(m_layoutButton, &QToolButton::clicked, this, &PivotView::editLayout);
     for (PivotDimensionZone *z : {m_spareZone, m_columnZone, m_rowZone})
         connect(z, &PivotDimensionZone::dimensionDropped, this,
                 [this](int dim, PivotArea area, int position) {
@@ -214,7 +220,11 @@ void PivotView::buildGrid(QWidget *panel)
     m_body = makePart(m_bodyModel, panel, true);
     m_totalsHeader = makePart(m_totalsHeaderModel, panel, false);
     m_totals = makePart(m_totalsModel, panel, true);
+    m_corner->setObjectName(QStringLiteral("pivotCorner"));
+    m_columnHeaders->setObjectName(QStringLiteral("pivotColumnHeaders"));
+    m_rowHeaders->setObjectName(QStringLiteral("pivotRowHeaders"));
     m_body->setObjectName(QStringLiteral("pivotGrid"));
+    m_totalsHeader->setObjectName(QStringLiteral("pivotTotalsHeader"));
     m_totals->setObjectName(QStringLiteral("pivotTotals"));
     m_hScroll = new QScrollBar(Qt::Horizontal, panel);
     m_vScroll = new QScrollBar(Qt::Vertical, panel);
@@ -580,6 +590,14 @@ bool PivotView::editFilter(int dim)
     if (!excluded)
         return false;
     setExcludedMembers(dim, *excluded);
+    return true;
+}
+
+bool PivotView::editLayout()
+{
+    if (!PivotLayoutDialog::run(this, m_cube))
+        return false;
+    refresh();
     return true;
 }
 

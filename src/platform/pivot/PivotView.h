@@ -21,7 +21,8 @@ class QToolButton;
 // dimensions, and room for the screen's own controls), the column toolbar, the row toolbar at
 // the left of the grid, the grid with nested headers, its "Total por Linhas" column and the
 // frozen "Total por Colunas" row, the bar chart (hidden until asked for) and the measure
-// toolbar (display mode, chart switch, and room for the screen's buttons).
+// toolbar (display mode, the layout dialog, the chart switch, and room for the screen's
+// buttons).
 //
 // Each dimension button has a menu ("Mover para Linhas", "Mover para Colunas", "Remover",
 // "Selecionar Itens...", "Filtrar" which drops the filter) and can be dragged between toolbars.
@@ -59,6 +60,8 @@ public:
     void clearFilter(int dim);
     // The check list of the dimension's members; false when cancelled.
     bool editFilter(int dim);
+    // The three lists of dimensions (spare, "Linhas", "Colunas"); false when cancelled.
+    bool editLayout();
 
     // Where the screen puts its own controls: the dimension toolbar, the measure toolbar.
     QHBoxLayout *dimensionBarLayout() const { return m_dimensionBarArea; }
@@ -81,6 +84,7 @@ public:
     PivotDimensionZone *zone(PivotArea area) const;
     QComboBox *modeSelector() const { return m_mode; }
     QToolButton *chartButton() const { return m_chartButton; }
+    QToolButton *layoutButton() const { return m_layoutButton; }
     PivotChart *chart() const { return m_chart; }
 
 signals:
@@ -129,4 +133,5 @@ private:
     PivotChart *m_chart = nullptr;
     QComboBox *m_mode = nullptr;
     QToolButton *m_chartButton = nullptr;
+    QToolButton *m_layoutButton = nullptr;
 };
