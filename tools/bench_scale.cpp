@@ -8,14 +8,14 @@
 
 #include "ScaleData.h"
 
+#include "movements/LimiteAtividade.h"
+#include "movements/UImpLancamento.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DbCreate.h"
 #include "platform/Errors.h"
 #include "platform/report/DataSetRowSource.h"
-#include "platform/report/ListReportBuilder.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
-#include "reports/CabecalhoLista.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -96,7 +96,8 @@ QString fixed(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-// The screens' queries, as the entry screen and the limit check send them.
+// The screens' queries, as the entry screen and the limit check send them (the plans and the
+// client-library measurement use them).
 const QString kEntryList = QStringLiteral(
     "SELECT * FROM LANCAMENTO WHERE CDSETOR = :CODSETOR AND DATA >= :DATA ORDER BY DATA");
 const QString kMonthSpending = QStringLiteral(
@@ -116,7 +117,7 @@ QString masterList(const QString &table)
 {
     return QStringLiteral("SELECT * FROM %1 WHERE CDSETOR = :CODSETOR ORDER BY NOME").arg(table);
 }
-const QString kUserList = QStringLiteral("SELECT * FROM USUARIO ORDER BY NOME");
+const QString kUserList = QStringLiteral("SELECT * FROM USUARIO");
 
 // Which figure a target is held against.
 enum class TargetOn
@@ -616,43 +617,50 @@ SqlParams monthParams(const LimitCase &c, int setor, qint64 cdLancamento)
             {QStringLiteral("CODSETOR"), setor}};
 }
 
-// Through the program's database layer, which prepares each query again on every call.
+LimiteAtividade::Pedido pedido(const LimitCase &c, int setor)
+{
+    LimiteAtividade::Pedido p;
+    p.cdAtividade = c.atividade;
+    p.data = c.month;
+    p.cdSetor = setor;
+    return p;
+}
+
+// As the entry screen checks: LimiteAtividade::le with the lock, in a transaction of its
+// own. Through the program's database layer, which prepares each query on every call.
 void limitCheck(Bench &b)
 {
-    const std::vector<LimitCase> cases = limitCases(b, b.calls);
-    std::vector<double> total, cpu, begin, lock, sum, commit;
-    for (const LimitCase &c : cases) {
+    std::vector<double> total, cpu, begin, check, commit;
+    for (const LimitCase &c : limitCases(b, b.calls)) {
         QElapsedTimer t;
         t.start();
         const double cpu0 = threadCpuMs();
         DbTransaction tx(b.db);
         const double begun = msSince(t);
-        b.db.scalar(kActivityLimit, {{QStringLiteral("A"), c.atividade}});
-        const double locked = msSince(t);
-        b.db.scalar(kMonthSpending, monthParams(c, b.setor, 0));
-        const double summed = msSince(t);
+        LimiteAtividade::le(b.db, pedido(c, b.setor), true);
+        const double checked = msSince(t);
         tx.commit();
         total.push_back(msSince(t));
         cpu.push_back(threadCpuMs() - cpu0);
         begin.push_back(begun);
-        lock.push_back(locked - begun);
-        sum.push_back(summed - locked);
-        commit.push_back(total.back() - summed);
+        check.push_back(checked - begun);
+        commit.push_back(total.back() - checked);
     }
     const QString name = QStringLiteral("limit-check");
     b.report(name, QStringLiteral("per call (begin, lock, month sum, commit)"), total,
              QStringLiteral("ms"), 1, TargetOn::P99);
     b.report(name, QStringLiteral("per call, CPU time of the thread"), cpu, QStringLiteral("ms"));
     b.report(name, QStringLiteral("begin"), begin, QStringLiteral("ms"));
-    b.report(name, QStringLiteral("lock of the activity"), lock, QStringLiteral("ms"));
-    b.report(name, QStringLiteral("month sum"), sum, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("lock and month sum (LimiteAtividade::le)"), check,
+             QStringLiteral("ms"));
     b.report(name, QStringLiteral("commit"), commit, QStringLiteral("ms"));
 }
 REGISTER_MEASUREMENT(limitCheck, "limit-check",
-                     "monthly activity limit check through Db, calls over activities/months");
+                     "monthly activity limit check (LimiteAtividade::le, locking), calls over "
+                     "activities and months");
 
-// The month's sum alone in a transaction that writes nothing: what the check costs
-// without the lock.
+// The check without the lock (the running figures of the entry screen read it so): the
+// transaction writes nothing.
 void monthSum(Bench &b)
 {
     std::vector<double> total, cpu;
@@ -661,17 +669,17 @@ void monthSum(Bench &b)
         t.start();
         const double cpu0 = threadCpuMs();
         DbTransaction tx(b.db);
-        b.db.scalar(kMonthSpending, monthParams(c, b.setor, 0));
+        LimiteAtividade::le(b.db, pedido(c, b.setor), false);
         tx.commit();
         total.push_back(msSince(t));
         cpu.push_back(threadCpuMs() - cpu0);
     }
     const QString name = QStringLiteral("month-sum");
-    b.report(name, QStringLiteral("per call (begin, month sum, commit)"), total,
+    b.report(name, QStringLiteral("per call (begin, limit, month sum, commit)"), total,
              QStringLiteral("ms"), 1, TargetOn::P99);
     b.report(name, QStringLiteral("per call, CPU time of the thread"), cpu, QStringLiteral("ms"));
 }
-REGISTER_MEASUREMENT(monthSum, "month-sum", "the limit check's month sum alone, without the lock");
+REGISTER_MEASUREMENT(monthSum, "month-sum", "the same check without the lock");
 
 // The same two queries prepared once, on a connection of its own through the client
 // library: the database layer has no prepared query returning rows, and the Qt driver's
@@ -709,57 +717,63 @@ REGISTER_MEASUREMENT(limitCheckPrepared, "limit-check-prepared",
 
 // ------------------------------------------------------------------ saving an entry
 
+// As the entry screen saves: LimiteAtividade::grava locks, checks and writes in one
+// transaction; the writing here is the code procedure and one INSERT.
 void saveEntry(Bench &b)
 {
     const int saves = std::max(20, b.calls / 10);
     const std::vector<LimitCase> cases = limitCases(b, saves);
-    const QVariant firstSupplier =
-        b.db.scalar(QStringLiteral("SELECT MIN(CDFORNECEDOR) FROM FORNECEDOR WHERE CDSETOR = :S"),
-                    {{QStringLiteral("S"), b.setor}});
-    const QVariant firstResource =
-        b.db.scalar(QStringLiteral("SELECT MIN(CDRECURSO) FROM RECURSO WHERE CDSETOR = :S"),
-                    {{QStringLiteral("S"), b.setor}});
+    const auto first = [&](const QString &sql) {
+        return b.db.scalar(sql, {{QStringLiteral("S"), b.setor}});
+    };
+    const QVariant supplier =
+        first(QStringLiteral("SELECT MIN(CDFORNECEDOR) FROM FORNECEDOR WHERE CDSETOR = :S"));
+    const QVariant resource =
+        first(QStringLiteral("SELECT MIN(CDRECURSO) FROM RECURSO WHERE CDSETOR = :S"));
     const QVariant user =
-        b.db.scalar(QStringLiteral("SELECT MIN(CDUSUARIO) FROM USUARIO WHERE CDSETOR = :S"),
-                    {{QStringLiteral("S"), b.setor}});
+        first(QStringLiteral("SELECT MIN(CDUSUARIO) FROM USUARIO WHERE CDSETOR = :S"));
     std::vector<double> total, cpu, check, code, insert, commit;
     std::vector<qint64> written;
     int refused = 0;
     for (int i = 0; i < saves; ++i) {
         const LimitCase &c = cases[size_t(i)];
-        const QDate data = c.month.addDays(i % 20);
-        const Money valor = Money::fromCents(1000 + 137 * i);
+        LimiteAtividade::Pedido p = pedido(c, b.setor);
+        p.data = c.month.addDays(i % 20);
+        p.valor = Money::fromCents(1000 + 137 * i);
         QElapsedTimer t;
         t.start();
         const double cpu0 = threadCpuMs();
-        DbTransaction tx(b.db);
-        const Money limit =
-            b.db.scalar(kActivityLimit, {{QStringLiteral("A"), c.atividade}}).value<Money>();
-        const QVariant gasto = b.db.scalar(kMonthSpending, monthParams(c, b.setor, 0));
-        const Money spent = gasto.isValid() ? gasto.value<Money>() : Money();
-        const double checked = msSince(t);
-        if ((limit - spent) - valor + Money::fromCents(100) < Money()) {
+        double checked = 0, coded = 0, inserted = 0;
+        qint64 cd = 0;
+        Money resto;
+        const auto result = LimiteAtividade::grava(
+            b.db, true, p,
+            [&] {
+                checked = msSince(t);
+                cd = b.db.procedureCode(QStringLiteral("INCREMENTA_CD_LANCAMENTO"));
+                coded = msSince(t);
+                b.db.exec(kInsertEntry,
+                          {{QStringLiteral("CDLANCAMENTO"), cd},
+                           {QStringLiteral("CDATIVIDADE"), p.cdAtividade},
+                           {QStringLiteral("CDFORNECEDOR"), supplier},
+                           {QStringLiteral("CDRECURSO"), resource},
+                           {QStringLiteral("CDUSUARIO"), user},
+                           {QStringLiteral("DESCRICAO"), QStringLiteral("MATERIAL DE EXPEDIENTE")},
+                           {QStringLiteral("DATA"), p.data},
+                           {QStringLiteral("VALOR"), QVariant::fromValue(p.valor)},
+                           {QStringLiteral("OBS"),
+                            QStringLiteral("EMPENHO %1/%2").arg(i + 1).arg(p.data.year())},
+                           {QStringLiteral("CDSETOR"), b.setor},
+                           {QStringLiteral("QUANT"), 1},
+                           {QStringLiteral("DTSALDO"), QDate(p.data.year(), p.data.month(), 1)}});
+                inserted = msSince(t);
+                return true;
+            },
+            &resto);
+        if (result != LimiteAtividade::Resultado::Gravado) {
             ++refused;
             continue;
         }
-        const qint64 cd = b.db.procedureCode(QStringLiteral("INCREMENTA_CD_LANCAMENTO"));
-        const double coded = msSince(t);
-        b.db.exec(
-            kInsertEntry,
-            {{QStringLiteral("CDLANCAMENTO"), cd},
-             {QStringLiteral("CDATIVIDADE"), c.atividade},
-             {QStringLiteral("CDFORNECEDOR"), firstSupplier},
-             {QStringLiteral("CDRECURSO"), firstResource},
-             {QStringLiteral("CDUSUARIO"), user},
-             {QStringLiteral("DESCRICAO"), QStringLiteral("MATERIAL DE EXPEDIENTE")},
-             {QStringLiteral("DATA"), data},
-             {QStringLiteral("VALOR"), QVariant::fromValue(valor)},
-             {QStringLiteral("OBS"), QStringLiteral("EMPENHO %1/%2").arg(i + 1).arg(data.year())},
-             {QStringLiteral("CDSETOR"), b.setor},
-             {QStringLiteral("QUANT"), 1},
-             {QStringLiteral("DTSALDO"), QDate(data.year(), data.month(), 1)}});
-        const double inserted = msSince(t);
-        tx.commit();
         total.push_back(msSince(t));
         cpu.push_back(threadCpuMs() - cpu0);
         check.push_back(checked);
@@ -769,17 +783,16 @@ void saveEntry(Bench &b)
         written.push_back(cd);
     }
     const QString name = QStringLiteral("save-entry");
-    b.report(name, QStringLiteral("per save (lock, check, code, insert, commit)"), total,
+    b.report(name, QStringLiteral("per save (begin, lock, check, code, insert, commit)"), total,
              QStringLiteral("ms"), 20);
     b.report(name, QStringLiteral("per save, CPU time of the thread"), cpu, QStringLiteral("ms"));
-    b.report(name, QStringLiteral("lock and check"), check, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("begin, lock and check"), check, QStringLiteral("ms"));
     b.report(name, QStringLiteral("code procedure"), code, QStringLiteral("ms"));
     b.report(name, QStringLiteral("insert"), insert, QStringLiteral("ms"));
     b.report(name, QStringLiteral("commit"), commit, QStringLiteral("ms"));
     if (refused)
-        b.note(
-            name,
-            QStringLiteral("refused by the limit: %1 (limits too low for the data)").arg(refused));
+        b.note(name,
+               QStringLiteral("not saved: %1 (refused by the limit or the database)").arg(refused));
 
     // The saved entries go again, so that every run measures the same data.
     DbTransaction tx(b.db);
@@ -814,21 +827,9 @@ void entryPrintout(Bench &b)
     EntryScreen screen(b, b.yearStart);
     const QString municipio =
         b.db.scalar(QStringLiteral("SELECT NOME FROM EMPRESA ORDER BY CDEMPRESA")).toString();
-    ReportDefinition def =
-        ListReportBuilder(QStringLiteral("RELATÓRIO DE LANÇAMENTOS"))
-            .column(QStringLiteral("DATA"), QStringLiteral("DATA"), 16, Qt::AlignLeft,
-                    ValueFormat::Date)
-            .column(QStringLiteral("ATIVIDADE"), QStringLiteral("Atividade"), 36)
-            .column(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 36)
-            .column(ListColumn{QString(), QStringLiteral("QUANT"), 8, Qt::AlignRight,
-                               ValueFormat::Integer, true})
-            .column(QStringLiteral("DESCRIÇÃO"), QStringLiteral("DESCRICAO"), 47)
-            .column(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 22, Qt::AlignRight,
-                    ValueFormat::Money)
-            .column(QStringLiteral("RECURSO"), QStringLiteral("Recurso"), 30)
-            .summary(QStringLiteral("TOTAL...."), screen.total.toCurrencyText())
-            .build();
-    CabecalhoLista::adicionar(def, municipio);
+    // The screen's printout, with the text of its total label.
+    const ReportDefinition def =
+        TFrmImpLancamento::definicao(screen.total.toCurrencyText(), municipio);
 
     const DataSetRowSource all(*screen.lancamento);
     const FirstRows rows(all, 10000);
