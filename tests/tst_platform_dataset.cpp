@@ -1,5 +1,6 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Errors.h"
+#include "support/SeedHelpers.h"
 #include "support/TestDb.h"
 
 #include <QtTest>
@@ -10,12 +11,7 @@ class TestDataSet : public QObject
 
     std::unique_ptr<TestDb> t;
 
-    void seedSetores()
-    {
-        t->execScript("INSERT INTO SETOR (CDSETOR, NOME) VALUES (1, 'SAUDE');"
-                      "INSERT INTO SETOR (CDSETOR, NOME) VALUES (2, 'EDUCACAO');"
-                      "INSERT INTO SETOR (CDSETOR, NOME) VALUES (3, 'OBRAS')");
-    }
+    void seedSetores() { Seed::tresSetores(t->db()); }
     void openSetor(ClientDataSet &ds)
     {
         ds.setDb(&t->db());
@@ -97,7 +93,7 @@ private slots:
     void refusedWriteIsReportedOthersStayWritten()
     {
         seedSetores();
-        t->execScript("INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (1, 'X', 2)");
+        Seed::fornecedores(t->db(), {{1, "X", 2}});
         ClientDataSet ds;
         openSetor(ds);
         ds.locate("CDSETOR", 2);
@@ -269,9 +265,7 @@ private slots:
     void parametersSplitBySecretariat()
     {
         seedSetores();
-        t->execScript("INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (1, 'A', 1);"
-                      "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (2, 'B', 2);"
-                      "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (3, 'C', 2)");
+        Seed::fornecedores(t->db(), {{1, "A", 1}, {2, "B", 2}, {3, "C", 2}});
         ClientDataSet ds;
         ds.setDb(&t->db());
         ds.setCommandText("SELECT *\r\nFROM FORNECEDOR\r\n\r\nWHERE CDSETOR = :CODSETOR\r\n\r\nORDER BY NOME");
@@ -310,8 +304,7 @@ private slots:
     void lookupAndCalculatedFields()
     {
         seedSetores();
-        t->execScript("INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (1, 'A', 3);"
-                      "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (2, 'B', 1)");
+        Seed::fornecedores(t->db(), {{1, "A", 3}, {2, "B", 1}});
         ClientDataSet setor;
         openSetor(setor);
         ClientDataSet ds;
@@ -371,7 +364,7 @@ private slots:
         QStringList names;
         ds.forEachRow([&](int p) { names << ds.valueAt(p, ds.fieldIndex("NOME")).toString(); });
         QCOMPARE(names, QStringList({"EDUCACAO", "OBRAS", "SAUDE"}));
-        t->execScript("INSERT INTO SETOR (CDSETOR, NOME) VALUES (4, 'ADMINISTRACAO')");
+        Seed::setores(t->db(), {{4, "ADMINISTRACAO"}});
         ds.refresh();
         QCOMPARE(ds.recordCount(), 4);
         ds.first();
@@ -391,6 +384,143 @@ private slots:
         QCOMPARE(scrolls, 3);
         ds.next(); // already at the end: no move
         QCOMPARE(scrolls, 3);
+    }
+
+    // ---- text held once per distinct value
+
+    // Row 1 takes each value through edit, apply and refresh; rows 2 and 3 hold the value
+    // row 1 had, and row 4 a null, so a value shared by several rows must stay theirs.
+    void internedTextRoundTrips_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("another row's text") << QVariant(QString("OBRAS"));
+        QTest::newRow("same text but for case") << QVariant(QString::fromUtf8("saúde"));
+        QTest::newRow("trailing space") << QVariant(QString::fromUtf8("SAÚDE "));
+        QTest::newRow("new text with accents") << QVariant(QString::fromUtf8("AÇÃO SOCIAL Ü"));
+        QTest::newRow("empty, not null") << QVariant(QString(""));
+        QTest::newRow("null") << QVariant();
+    }
+    void internedTextRoundTrips()
+    {
+        QFETCH(QVariant, value);
+        const QString saude = QString::fromUtf8("SAÚDE");
+        Seed::setores(t->db(), {{1, saude}, {2, saude}, {3, saude}, {5, "OBRAS"}});
+        t->execScript("INSERT INTO SETOR (CDSETOR) VALUES (4)");
+        ClientDataSet ds;
+        openSetor(ds);
+        const int nome = ds.fieldIndex("NOME");
+        auto nomeOf = [&](int cd) {
+            QVariant v;
+            ds.forEachRow([&](int p) {
+                if (ds.valueAt(p, 0).toInt() == cd)
+                    v = ds.valueAt(p, nome);
+            });
+            return v;
+        };
+        auto check = [&](const QVariant &row1) {
+            const QVariant got = nomeOf(1);
+            QCOMPARE(got.isNull(), row1.isNull());
+            QCOMPARE(got.toString(), row1.toString());
+            QCOMPARE(nomeOf(2).toString(), saude);
+            QCOMPARE(nomeOf(3).toString(), saude);
+            QVERIFY(nomeOf(4).isNull());
+            QCOMPARE(nomeOf(5).toString(), QString("OBRAS"));
+        };
+
+        ds.edit();
+        ds.setValue("NOME", value);
+        check(value);
+        ds.cancel();
+        check(saude);
+
+        ds.edit();
+        ds.setValue("NOME", value);
+        ds.post();
+        QVERIFY(ds.applyUpdates().ok());
+        check(value);
+        const QVariant stored = dbValue("SELECT NOME FROM SETOR WHERE CDSETOR = 1");
+        QCOMPARE(stored.isNull(), value.isNull());
+        QCOMPARE(stored.toString(), value.toString());
+
+        ds.refresh();
+        check(value);
+        // And back, through a pending change cancelled as a whole.
+        ds.locate("CDSETOR", 1);
+        ds.edit();
+        ds.setValue("NOME", saude);
+        ds.post();
+        ds.cancelUpdates();
+        check(value);
+    }
+
+    void textSortIgnoresCaseAndKeepsReadOrder()
+    {
+        Seed::setores(t->db(), {{1, "b"}, {2, "A"}, {3, "B"}, {4, "a"}, {6, QString::fromUtf8("Á")}});
+        t->execScript("INSERT INTO SETOR (CDSETOR) VALUES (5)");
+        ClientDataSet ds;
+        openSetor(ds);
+        ds.setIndexFieldNames("NOME");
+        QList<int> codes;
+        ds.forEachRow([&](int p) { codes << ds.valueAt(p, 0).toInt(); });
+        QCOMPARE(codes, (QList<int>{5, 2, 4, 1, 3, 6}));
+        // A value edited into the column takes its place among the others.
+        ds.locate("CDSETOR", 6);
+        ds.edit();
+        ds.setValue("NOME", "AA");
+        ds.post();
+        codes.clear();
+        ds.forEachRow([&](int p) { codes << ds.valueAt(p, 0).toInt(); });
+        QCOMPARE(codes, (QList<int>{5, 2, 4, 6, 1, 3}));
+    }
+
+    // ---- read-only report lists
+
+    void readOnlyRefusesEdits_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("edit") << 0;
+        QTest::newRow("append") << 1;
+        QTest::newRow("insert") << 2;
+        QTest::newRow("delete") << 3;
+    }
+    void readOnlyRefusesEdits()
+    {
+        QFETCH(int, operation);
+        seedSetores();
+        ClientDataSet ds;
+        ds.setReadOnly(true);
+        openSetor(ds);
+        QVERIFY(ds.isReadOnly());
+        ds.setIndexFieldNames("NOME");
+        ds.first();
+        QCOMPARE(ds.value("NOME").toString(), QString("EDUCACAO"));
+        const std::function<void()> ops[] = {[&] { ds.edit(); }, [&] { ds.append(); },
+                                             [&] { ds.insert(); }, [&] { ds.deleteRecord(); }};
+        QVERIFY_THROWS_EXCEPTION(TarvoError, ops[operation]());
+        QCOMPARE(ds.state(), ClientDataSet::Browse);
+        QCOMPARE(ds.recordCount(), 3);
+        QVERIFY(!ds.hasPendingChanges());
+        QCOMPARE(ds.applyUpdates().written, 0);
+        QCOMPARE(dbValue("SELECT COUNT(*) FROM SETOR").toInt(), 3);
+    }
+
+    void readOnlyCanBeLiftedButNotSetOverChanges()
+    {
+        seedSetores();
+        ClientDataSet ds;
+        ds.setReadOnly(true);
+        openSetor(ds);
+        ds.setReadOnly(false);
+        // The column's texts are found again after the read-only open let their index go.
+        ds.edit();
+        ds.setValue("NOME", "OBRAS");
+        ds.post();
+        QVERIFY_THROWS_EXCEPTION(TarvoError, ds.setReadOnly(true));
+        QVERIFY(!ds.isReadOnly());
+        QVERIFY(ds.applyUpdates().ok());
+        QCOMPARE(dbValue("SELECT COUNT(*) FROM SETOR WHERE NOME = 'OBRAS'").toInt(), 2);
+        ds.setReadOnly(true);
+        QVERIFY_THROWS_EXCEPTION(TarvoError, ds.edit());
     }
 };
 

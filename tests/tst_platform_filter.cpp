@@ -1,49 +1,32 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Errors.h"
 #include "platform/FilterExpression.h"
+#include "support/FakeDb.h"
+#include "support/SeedHelpers.h"
 #include "support/TestDb.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
 
 // Rows made up in memory, for volumes a real database would take too long to fill.
-class GeneratedDb : public Db
+QString nameOf(int i) { return i % 3 == 0 ? QStringLiteral("ABC %1").arg(i) : QStringLiteral("XYZ"); }
+qint64 centsOf(int i) { return (i * 37) % 100000; }
+QDate dateOf(int i) { return QDate(2006, 1, 1).addDays(i % 730); }
+
+GeneratedDb generated(int rows)
 {
-public:
-    explicit GeneratedDb(int rows) : m_rows(rows) {}
-    static QString nameOf(int i) { return i % 3 == 0 ? QStringLiteral("ABC %1").arg(i) : QStringLiteral("XYZ"); }
-    static qint64 centsOf(int i) { return (i * 37) % 100000; }
-    static QDate dateOf(int i) { return QDate(2006, 1, 1).addDays(i % 730); }
-
-    void query(const QString &, const SqlParams &, const ColumnsFn &onColumns, const RowFn &onRow) override
-    {
-        QVector<ColumnInfo> cols(4);
-        cols[0] = {QStringLiteral("CODIGO"), FieldType::Integer, 0, true};
-        cols[1] = {QStringLiteral("NOME"), FieldType::String, 50};
-        cols[2] = {QStringLiteral("VALOR"), FieldType::Money, 0};
-        cols[3] = {QStringLiteral("DATA"), FieldType::Date, 0};
-        onColumns(cols);
-        QVariant v[4];
-        for (int i = 0; i < m_rows; ++i) {
-            v[0] = qlonglong(i);
-            v[1] = nameOf(i);
-            v[2] = QVariant::fromValue(Money::fromCents(centsOf(i)));
-            v[3] = dateOf(i);
-            onRow(v);
-        }
-    }
-    int exec(const QString &, const SqlParams &) override { return 0; }
-    QVector<ColumnInfo> tableColumns(const QString &) override { return {}; }
-    void begin() override {}
-    void commit() override {}
-    void rollback() override {}
-    bool inTransaction() const override { return false; }
-
-private:
-    int m_rows;
-};
+    return GeneratedDb({{QStringLiteral("CODIGO"), FieldType::Integer, 0, true},
+                        {QStringLiteral("NOME"), FieldType::String, 50},
+                        {QStringLiteral("VALOR"), FieldType::Money, 0},
+                        {QStringLiteral("DATA"), FieldType::Date, 0}},
+                       rows, [](int i, QVariant *v) {
+                           v[0] = qlonglong(i);
+                           v[1] = nameOf(i);
+                           v[2] = QVariant::fromValue(Money::fromCents(centsOf(i)));
+                           v[3] = dateOf(i);
+                       });
+}
 
 } // namespace
 
@@ -67,12 +50,9 @@ private slots:
     void init()
     {
         t = std::make_unique<TestDb>();
+        Seed::setores(t->db(), {{1, "SAUDE"}});
+        Seed::fornecedores(t->db(), {{1, "ABC LTDA", 1}, {2, "ABRIL", 1}, {3, "D'AVILA", 1}, {12, "ZETA", 1}});
         t->execScript(
-            "INSERT INTO SETOR (CDSETOR, NOME) VALUES (1, 'SAUDE');"
-            "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (1, 'ABC LTDA', 1);"
-            "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (2, 'ABRIL', 1);"
-            "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (3, 'D''AVILA', 1);"
-            "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (12, 'ZETA', 1);"
             "INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, CDFORNECEDOR, DESCRICAO, DATA, VALOR, EMPENHADO, QUANT)"
             " VALUES (1, 1, 1, 'PAPEL A4', '2006-12-31', 12.50, 'S', 10);"
             "INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, CDFORNECEDOR, DESCRICAO, DATA, VALOR, EMPENHADO, QUANT)"
@@ -205,30 +185,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TarvoError, lancamentos->setFiltered(true));
     }
 
-    void filtersManyRowsQuickly()
+    // Many rows, so that every condition meets nulls of no kind but text, money and date
+    // values on both sides of its bound; how fast is measured by tools/bench_dataset.
+    void filtersGeneratedRows()
     {
-        const int rows = 200000;
-        GeneratedDb db(rows);
+        const int rows = 20000;
+        GeneratedDb db = generated(rows);
         ClientDataSet ds;
         ds.setDb(&db);
         ds.setCommandText("SELECT * FROM GERADO");
         ds.open();
         QCOMPARE(ds.recordCount(), rows);
         const QDate from(2006, 6, 1);
-        int expected = 0;
+        QList<int> expected;
         for (int i = 0; i < rows; ++i)
-            if (GeneratedDb::nameOf(i).startsWith("ABC") && GeneratedDb::centsOf(i) >= 50000
-                && GeneratedDb::dateOf(i) >= from)
-                ++expected;
-        QVERIFY(expected > 0 && expected < rows / 3);
+            if (nameOf(i).startsWith("ABC") && centsOf(i) >= 50000 && dateOf(i) >= from)
+                expected << i;
+        QVERIFY(!expected.isEmpty() && expected.size() < rows / 3);
 
-        QElapsedTimer timer;
-        timer.start();
         ds.setFilter("( NOME like 'ABC%' ) and ( VALOR >=  500,00 ) and ( DATA >= '01/06/2006' )");
         ds.setFiltered(true);
-        const qint64 ms = timer.elapsed();
-        QCOMPARE(ds.recordCount(), expected);
-        QVERIFY2(ms < 1000, qPrintable(QString("took %1 ms").arg(ms)));
+        QList<int> codes;
+        const int k = ds.fieldIndex("CODIGO");
+        ds.forEachRow([&](int phys) { codes << int(ds.valueAt(phys, k).toLongLong()); });
+        QCOMPARE(codes, expected);
     }
 };
 

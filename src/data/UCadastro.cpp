@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,14 +51,20 @@ QString &TFrmCadastro::campoBusca(const QString &screenClass)
 }
 
 TFrmCadastro::TFrmCadastro(CadastroConfig config, Db *db, QWidget *parent)
-    : TFrmTela(config.screenClass, config.caption, db, parent), m_config(std::move(config)),
-      m_ds(std::make_unique<ClientDataSet>())
+    : TFrmTela(config.screenClass, config.caption, db, parent), m_config(std::move(config))
 {
-    m_ds->setObjectName(m_config.dataSetName);
-    m_ds->setDb(this->db());
-    m_ds->setCommandText(m_config.sql);
-    if (!m_config.updateTable.isEmpty())
-        m_ds->setUpdateTable(m_config.updateTable);
+    if (m_config.dataSetExterno) {
+        m_ds = m_config.dataSetExterno;
+        m_externo = m_ds;
+    } else {
+        m_proprio = std::make_unique<ClientDataSet>();
+        m_ds = m_proprio.get();
+        m_ds->setObjectName(m_config.dataSetName);
+        m_ds->setDb(this->db());
+        m_ds->setCommandText(m_config.sql);
+        if (!m_config.updateTable.isEmpty())
+            m_ds->setUpdateTable(m_config.updateTable);
+    }
     buildUi();
 }
 
@@ -66,6 +73,9 @@ TFrmCadastro::~TFrmCadastro()
     // Widgets bound to the dataset go first.
     delete m_pages;
     m_pages = nullptr;
+    // A borrowed dataset outlives the screen: it must not stay half edited.
+    if (m_externo && m_externo->isEditing())
+        m_externo->cancel();
 }
 
 DbGrid *TFrmCadastro::grid() const { return m_consulta->grid(); }
@@ -161,7 +171,9 @@ void TFrmCadastro::buildUi()
         if (QPushButton *b = m_nav->button(QString::fromLatin1(name)))
             connect(b, &QPushButton::clicked, this, handler);
 
-    connect(m_ds.get(), &ClientDataSet::afterScroll, this, &TFrmCadastro::dataSetAfterScroll);
+    connect(m_ds, &ClientDataSet::afterScroll, this, &TFrmCadastro::dataSetAfterScroll);
+    if (!m_config.pesquisa)
+        grid()->horizontalHeader()->setSectionsClickable(false);
 }
 
 void TFrmCadastro::addField(const QString &label, QWidget *editor, QGroupBox *frame)
@@ -229,7 +241,7 @@ DbLookupCombo *TFrmCadastro::addPicker(const QString &name, const QString &field
 {
     auto *p = new DbLookupCombo(m_painelDados);
     p->setObjectName(name);
-    p->bind(m_ds.get(), field);
+    p->bind(m_ds, field);
     p->setLookup(lista(nomeLista), field, columns, QStringLiteral("NOME"));
     p->setDialogCaption(caption);
     p->setAllowClear(false);
@@ -267,12 +279,13 @@ QWidget *TFrmCadastro::comCadastroRapido(QWidget *picker, const QString &caption
 
 void TFrmCadastro::FormCreate()
 {
-    if (m_config.bySecretariat)
+    if (m_config.bySecretariat && m_proprio)
         m_ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
-    m_consulta->setDataSet(m_ds.get(), m_config.gridColumns);
+    m_consulta->setDataSet(m_ds, m_config.gridColumns);
     abreListas();
     m_created = true;
-    m_ds->open();
+    if (!m_ds->isOpen())
+        m_ds->open();
     habilita(m_painelDados, false);
     showTab(m_config.abreNoCadastro ? Cadastro : Consulta);
 }
@@ -368,7 +381,9 @@ void TFrmCadastro::DeletarClick()
         Msg::error(QStringLiteral("O Banco de Dados está vazio !!!"));
         return;
     }
-    if (!Msg::confirm(QStringLiteral("Deseja realmente deletar o registro ???")))
+    if (!podeDeletar())
+        return;
+    if (!Msg::confirm(m_config.perguntaDeletar))
         return;
     const QVariant key = m_ds->value(m_config.codeField);
     m_ds->deleteRecord();
@@ -394,7 +409,7 @@ void TFrmCadastro::GravarClick()
 {
     if (!estaEditando())
         return;
-    if (!DataLink::updateRecord(m_ds.get()))
+    if (!DataLink::updateRecord(m_ds))
         return;
     std::vector<QWidget *> required = m_required;
     if (required.empty() && m_editNome)
@@ -500,7 +515,7 @@ bool TFrmCadastro::FormKeyDown(QKeyEvent *ke)
         case Qt::Key_PageUp: txtConsultaClick(); return true;
         case Qt::Key_PageDown: txtCadastroClick(); return true;
         case Qt::Key_F:
-            if (m_pages->currentIndex() == Consulta) {
+            if (m_pages->currentIndex() == Consulta && m_config.pesquisa) {
                 m_consulta->buscaColunaAtual();
                 return true;
             }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -48,6 +49,13 @@ struct CadastroConfig
     bool consultaBotoes = true; // "&Inserir" and "&Sair" right of the filter caption
     bool abreNoCadastro = false; // the screen opens on its Cadastro tab
     QString painelDadosTitulo;   // the edit panel as a titled frame ("Lançamentos")
+    // Grid titles search and sort (Ctrl+F too); off for a plain grid.
+    bool pesquisa = true;
+    // Question asked before a delete.
+    QString perguntaDeletar = QStringLiteral("Deseja realmente deletar o registro ???");
+    // A dataset the screen edits without owning it (one of the main window's records): the
+    // screen neither sets its query nor closes it, and opens it only when it is closed.
+    ClientDataSet *dataSetExterno = nullptr;
 };
 
 // The record-maintenance screen: a Consulta tab with the searchable grid and a Cadastro
@@ -61,7 +69,7 @@ public:
     enum Aba { Consulta = 0, Cadastro = 1 };
     ~TFrmCadastro() override;
 
-    ClientDataSet *dataSet() const { return m_ds.get(); }
+    ClientDataSet *dataSet() const { return m_ds; }
     DbGrid *grid() const;
     TPainelConsulta *consulta() const { return m_consulta; }
     QTabWidget *pageControl() const { return m_pages; }
@@ -145,6 +153,8 @@ protected:
     virtual void novoRegistro() {}
     // Extra checks before the row is posted; false keeps it in edit.
     virtual bool podeGravar() { return true; }
+    // Extra checks before the delete question; false deletes nothing.
+    virtual bool podeDeletar() { return true; }
     // Posts and writes; false when the database refused (the screen then stays or goes
     // back to browsing as estaEditando() says).
     virtual bool grava();
@@ -166,7 +176,9 @@ private:
     void voltaPara(const QVariant &key);
 
     CadastroConfig m_config;
-    std::unique_ptr<ClientDataSet> m_ds;
+    std::unique_ptr<ClientDataSet> m_proprio;
+    ClientDataSet *m_ds = nullptr;
+    QPointer<ClientDataSet> m_externo;
     TPainelConsulta *m_consulta = nullptr;
     QTabWidget *m_pages = nullptr;
     QPushButton *m_txtConsulta = nullptr;

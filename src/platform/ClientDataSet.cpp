@@ -1,74 +1,17 @@
 #include "platform/ClientDataSet.h"
+#include "platform/DataSetResolver.h"
 #include "platform/Errors.h"
 #include "platform/FilterExpression.h"
 
 #include <QLocale>
-#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
-bool isSqlIdentifier(const QString &s)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    return re.match(s).hasMatch();
-}
-
-QString keyText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return QString::number(v.value<Money>().cents());
-    if (v.metaType().id() == QMetaType::QDate)
-        return QString::number(v.toDate().toJulianDay());
-    return v.toString();
-}
-
-bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (isNullValue(a) || isNullValue(b))
-        return isNullValue(a) == isNullValue(b);
-    if (a.metaType() == QMetaType::fromType<Money>() && b.metaType() == QMetaType::fromType<Money>())
-        return a.value<Money>() == b.value<Money>();
-    return a == b;
-}
-
-int compareValues(const QVariant &a, const QVariant &b, FieldType type)
-{
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    switch (type) {
-    case FieldType::Integer: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::Money: {
-        const qint64 x = a.value<Money>().cents(), y = b.value<Money>().cents();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::Date: {
-        const qint64 x = a.toDate().toJulianDay(), y = b.toDate().toJulianDay();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::DateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    default:
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-    }
-}
+const QString kReadOnly = QStringLiteral("Conjunto de dados somente para leitura");
 
 } // namespace
 
@@ -215,19 +158,20 @@ void ClientDataSet::fetch()
     for (auto &f : m_fields)
         if (f->m_kind == FieldKind::Data)
             labels.insert(f->m_name, {f->m_label, f->m_required});
+    // A refresh reads about as many rows as the last read: room for them at once.
+    const int expected = m_physCount;
     m_fields.clear();
     m_cols.clear();
     m_status.clear();
     m_physCount = 0;
     m_log.clear();
     m_logIndex.clear();
+    m_awaitingCommit = false;
     invalidateLookupCache();
 
-    QVector<ColumnInfo> cols;
     m_db->query(
         m_sql, m_params,
         [&](const QVector<ColumnInfo> &c) {
-            cols = c;
             for (int i = 0; i < c.size(); ++i) {
                 auto f = std::make_unique<Field>();
                 f->m_ds = this;
@@ -244,16 +188,20 @@ void ClientDataSet::fetch()
                     f->m_required = it->second || f->m_required;
                 }
                 m_fields.push_back(std::move(f));
-                Column col;
-                col.type = c[i].type;
-                m_cols.push_back(std::move(col));
+                m_cols.emplace_back(c[i].type);
+                m_cols.back().reserve(expected);
             }
+            m_status.reserve(size_t(expected));
         },
         [&](const QVariant *values) {
-            const int p = addStorageRow();
-            for (int i = 0; i < cols.size(); ++i)
-                storeFetched(p, i, values[i]);
+            for (size_t i = 0; i < m_cols.size(); ++i)
+                m_cols[i].appendFetched(values[i]);
+            m_status.push_back(RowStatus::Clean);
+            ++m_physCount;
         });
+    if (m_readOnly)
+        for (ColumnStore &c : m_cols)
+            c.freeze();
     for (auto &def : m_extraDefs) {
         auto f = std::make_unique<Field>(*def);
         f->m_ds = this;
@@ -286,6 +234,7 @@ void ClientDataSet::close()
     m_physCount = 0;
     m_log.clear();
     m_logIndex.clear();
+    m_awaitingCommit = false;
     m_editPhys = -1;
     invalidateLookupCache();
     emit stateChanged();
@@ -342,104 +291,10 @@ int ClientDataSet::fieldIndex(const QString &name) const
 
 int ClientDataSet::addStorageRow()
 {
-    for (Column &c : m_cols) {
-        switch (c.type) {
-        case FieldType::String: c.strs.emplace_back(); break;
-        case FieldType::Blob: c.blobs.emplace_back(); break;
-        default: c.nums.push_back(0); break;
-        }
-        c.nulls.push_back(true);
-    }
+    for (ColumnStore &c : m_cols)
+        c.appendNull();
     m_status.push_back(RowStatus::Clean);
     return m_physCount++;
-}
-
-QVariant ClientDataSet::storeGet(int phys, int store) const
-{
-    const Column &c = m_cols[size_t(store)];
-    if (c.nulls[size_t(phys)])
-        return QVariant();
-    switch (c.type) {
-    case FieldType::Integer: return QVariant(c.nums[size_t(phys)]);
-    case FieldType::Money: return QVariant::fromValue(Money::fromCents(c.nums[size_t(phys)]));
-    case FieldType::Double: {
-        double d;
-        std::memcpy(&d, &c.nums[size_t(phys)], sizeof d);
-        return d;
-    }
-    case FieldType::Date: return QDate::fromJulianDay(c.nums[size_t(phys)]);
-    case FieldType::DateTime: return QDateTime::fromMSecsSinceEpoch(c.nums[size_t(phys)]);
-    case FieldType::String: return c.strs[size_t(phys)];
-    case FieldType::Blob: return c.blobs[size_t(phys)];
-    }
-    return QVariant();
-}
-
-void ClientDataSet::storeSet(int phys, int store, const QVariant &v)
-{
-    Column &c = m_cols[size_t(store)];
-    const bool null = !v.isValid() || v.isNull();
-    c.nulls[size_t(phys)] = null;
-    switch (c.type) {
-    case FieldType::Integer: c.nums[size_t(phys)] = null ? 0 : v.toLongLong(); break;
-    case FieldType::Money:
-        c.nums[size_t(phys)] = null ? 0
-                               : v.metaType() == QMetaType::fromType<Money>()
-                                   ? v.value<Money>().cents()
-                                   : Money::fromDouble(v.toDouble()).cents();
-        break;
-    case FieldType::Double: {
-        const double d = null ? 0.0 : v.toDouble();
-        std::memcpy(&c.nums[size_t(phys)], &d, sizeof d);
-        break;
-    }
-    case FieldType::Date: c.nums[size_t(phys)] = null ? 0 : v.toDate().toJulianDay(); break;
-    case FieldType::DateTime:
-        c.nums[size_t(phys)] = null ? 0 : v.toDateTime().toMSecsSinceEpoch();
-        break;
-    case FieldType::String: c.strs[size_t(phys)] = null ? QString() : v.toString(); break;
-    case FieldType::Blob: c.blobs[size_t(phys)] = null ? QByteArray() : v.toByteArray(); break;
-    }
-}
-
-// The fetch path: values arrive typed from the database layer, nulls invalid. Reading
-// them straight out of the variant keeps the open of a large table cheap.
-void ClientDataSet::storeFetched(int phys, int store, const QVariant &v)
-{
-    Column &c = m_cols[size_t(store)];
-    if (!v.isValid())
-        return; // rows start null
-    c.nulls[size_t(phys)] = false;
-    const int id = v.typeId();
-    switch (c.type) {
-    case FieldType::Integer:
-        if (id == QMetaType::LongLong) {
-            c.nums[size_t(phys)] = *static_cast<const qlonglong *>(v.constData());
-            return;
-        }
-        break;
-    case FieldType::Money:
-        if (v.metaType() == QMetaType::fromType<Money>()) {
-            c.nums[size_t(phys)] = static_cast<const Money *>(v.constData())->cents();
-            return;
-        }
-        break;
-    case FieldType::Date:
-        if (id == QMetaType::QDate) {
-            c.nums[size_t(phys)] = static_cast<const QDate *>(v.constData())->toJulianDay();
-            return;
-        }
-        break;
-    case FieldType::String:
-        if (id == QMetaType::QString) {
-            c.strs[size_t(phys)] = *static_cast<const QString *>(v.constData());
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    storeSet(phys, store, v);
 }
 
 QVector<QVariant> ClientDataSet::snapshot(int phys) const
@@ -454,6 +309,18 @@ void ClientDataSet::restore(int phys, const QVector<QVariant> &values)
 {
     for (int i = 0; i < int(m_cols.size()) && i < values.size(); ++i)
         storeSet(phys, i, values[i]);
+}
+
+void ClientDataSet::setReadOnly(bool on)
+{
+    if (on == m_readOnly)
+        return;
+    if (on && (isEditing() || !m_log.empty()))
+        throw TarvoError(QStringLiteral("O conjunto de dados tem alterações pendentes"));
+    m_readOnly = on;
+    if (on)
+        for (ColumnStore &c : m_cols)
+            c.freeze();
 }
 
 QVariant ClientDataSet::valueAt(int phys, int fieldIndex) const
@@ -684,36 +551,34 @@ void ClientDataSet::setState(State s)
     emit stateChanged();
 }
 
+void ClientDataSet::checkWritable(const char *) const
+{
+    if (m_readOnly)
+        throw TarvoError(kReadOnly);
+}
+
 void ClientDataSet::append()
 {
     checkBrowse("append");
+    checkWritable("append");
     if (isEditing())
         post();
-    const int p = addStorageRow();
-    m_view.push_back(p);
-    m_cur = int(m_view.size()) - 1;
-    m_bof = m_eof = false;
-    m_editPhys = p;
-    m_editSnapshot.clear();
-    m_status[size_t(p)] = RowStatus::Inserted;
-    setState(Insert);
-    if (m_master && m_master->isOpen() && !m_master->isEmpty())
-        for (int i = 0; i < m_masterFields.size(); ++i)
-            if (Field *f = findField(m_detailParams[i]))
-                storeSet(p, f->m_store, m_master->value(m_masterFields[i]));
-    emit rowsReset();
-    emit afterScroll();
-    if (onNewRecord)
-        onNewRecord(*this);
+    newRow(int(m_view.size()));
 }
 
 void ClientDataSet::insert()
 {
     checkBrowse("insert");
+    checkWritable("insert");
     if (isEditing())
         post();
+    newRow(m_cur < 0 ? 0 : m_cur);
+}
+
+// A new row at view position at, filled with the master's values and onNewRecord's.
+void ClientDataSet::newRow(int at)
+{
     const int p = addStorageRow();
-    const int at = m_cur < 0 ? 0 : m_cur;
     m_view.insert(m_view.begin() + at, p);
     m_cur = at;
     m_bof = m_eof = false;
@@ -734,6 +599,7 @@ void ClientDataSet::insert()
 void ClientDataSet::edit()
 {
     checkBrowse("edit");
+    checkWritable("edit");
     if (isEditing())
         return;
     if (m_view.empty())
@@ -751,7 +617,7 @@ void ClientDataSet::post()
         beforePost(*this);
     for (const auto &f : m_fields) {
         if (f->m_kind == FieldKind::Data && f->m_required &&
-            m_cols[size_t(f->m_store)].nulls[size_t(m_editPhys)])
+            m_cols[size_t(f->m_store)].isNull(m_editPhys))
             throw TarvoError(QStringLiteral("O campo '%1' precisa ter um valor").arg(f->displayLabel()));
     }
     const int p = m_editPhys;
@@ -759,6 +625,7 @@ void ClientDataSet::post()
         logChange(p, RowStatus::Inserted);
     } else if (m_editSnapshot != snapshot(p)) {
         // Keep the values as last read: the apply step locates the row by them.
+        forgetAwaiting();
         if (!m_logIndex.contains(p)) {
             m_log.push_back({p, m_editSnapshot});
             m_logIndex.insert(p, int(m_log.size()) - 1);
@@ -808,6 +675,7 @@ void ClientDataSet::cancel()
 void ClientDataSet::deleteRecord()
 {
     checkBrowse("delete");
+    checkWritable("delete");
     if (m_state == Insert) {
         cancel();
         return;
@@ -821,13 +689,12 @@ void ClientDataSet::deleteRecord()
     const int p = currentPhysRow();
     if (m_status[size_t(p)] == RowStatus::Inserted) {
         // Never written: it only leaves the log.
+        forgetAwaiting();
         m_status[size_t(p)] = RowStatus::Gone;
         const int at = m_logIndex.value(p, -1);
         if (at >= 0) {
             m_log.erase(m_log.begin() + at);
-            m_logIndex.clear();
-            for (int i = 0; i < int(m_log.size()); ++i)
-                m_logIndex.insert(m_log[size_t(i)].phys, i);
+            reindexLog();
         }
     } else {
         logChange(p, RowStatus::Deleted);
@@ -845,6 +712,7 @@ void ClientDataSet::deleteRecord()
 
 void ClientDataSet::logChange(int phys, RowStatus status)
 {
+    forgetAwaiting();
     if (!m_logIndex.contains(phys)) {
         m_log.push_back({phys, status == RowStatus::Inserted ? QVector<QVariant>() : snapshot(phys)});
         m_logIndex.insert(phys, int(m_log.size()) - 1);
@@ -856,6 +724,14 @@ void ClientDataSet::logChange(int phys, RowStatus status)
         m_status[size_t(phys)] = status;
 }
 
+void ClientDataSet::reindexLog()
+{
+    m_logIndex.clear();
+    m_logIndex.reserve(qsizetype(m_log.size()));
+    for (int i = 0; i < int(m_log.size()); ++i)
+        m_logIndex.insert(m_log[size_t(i)].phys, i);
+}
+
 // ---------------------------------------------------------------- apply
 
 ApplyResult ClientDataSet::applyUpdates()
@@ -863,127 +739,107 @@ ApplyResult ClientDataSet::applyUpdates()
     ApplyResult result;
     if (isEditing())
         post();
+    forgetAwaiting();
     if (m_log.empty())
         return result;
     const QString table = updateTable();
-    if (table.isEmpty() || !isSqlIdentifier(table))
+    if (table.isEmpty() || !DataSetResolver::isIdentifier(table))
         throw TarvoError(QStringLiteral("Tabela de atualização não definida"));
 
-    QSet<QString> tableCols;
-    QSet<QString> blobCols;
-    for (const ColumnInfo &c : m_db->tableColumns(table)) {
-        tableCols.insert(c.name);
-        if (c.type == FieldType::Blob)
-            blobCols.insert(c.name);
-    }
-    std::vector<const Field *> cols;
+    std::vector<DataSetResolver::Candidate> candidates;
     for (const auto &f : m_fields)
-        if (f->m_kind == FieldKind::Data && f->m_updatable && tableCols.contains(f->m_name) &&
-            isSqlIdentifier(f->m_name))
-            cols.push_back(f.get());
+        if (f->m_kind == FieldKind::Data && f->m_updatable)
+            candidates.push_back({f->m_name, f->m_store});
 
-    // Locates the row as it was read: every comparable column, nulls included.
-    auto whereClause = [&](const QVector<QVariant> &orig, SqlParams &params) {
-        QStringList conds;
-        for (const Field *f : cols) {
-            if (blobCols.contains(f->m_name))
-                continue;
-            const QString p = QStringLiteral("O_%1").arg(f->m_index);
-            const QVariant &v = orig[f->m_store];
-            if (!v.isValid() || v.isNull()) {
-                conds << QStringLiteral("%1 IS NULL").arg(f->m_name);
-            } else {
-                conds << QStringLiteral("%1 = :%2").arg(f->m_name, p);
-                params.insert(p, v);
+    // Inside the caller's transaction the caller commits or rolls back; otherwise this
+    // apply is a transaction of its own.
+    const bool callerTx = m_db->inTransaction();
+    std::optional<DbTransaction> own;
+    if (!callerTx)
+        own.emplace(*m_db);
+    // Until settled or forgotten, written entries are marked; an exception forgets them.
+    m_awaitingCommit = true;
+    try {
+        // The resolver's statements end before the transaction does.
+        DataSetResolver resolver(*m_db, table, candidates);
+        for (LogEntry &e : m_log) {
+            const RowStatus st = m_status[size_t(e.phys)];
+            try {
+                if (st == RowStatus::Inserted)
+                    resolver.insert(snapshot(e.phys));
+                else if (st == RowStatus::Modified)
+                    resolver.update(e.original, snapshot(e.phys));
+                else if (st == RowStatus::Deleted)
+                    resolver.remove(e.original);
+                e.written = true;
+                ++result.written;
+            } catch (const DbError &err) {
+                ApplyRefusal r;
+                r.kind = st == RowStatus::Inserted  ? ApplyRefusal::Insert
+                         : st == RowStatus::Deleted ? ApplyRefusal::Delete
+                                                    : ApplyRefusal::Update;
+                r.message = err.message();
+                r.sqlCode = err.sqlCode();
+                result.refusals.append(r);
             }
         }
-        return conds.join(QLatin1String(" AND "));
-    };
-
-    std::vector<int> written;
-    std::vector<int> refused;
-    DbTransaction tx(*m_db);
-    for (const LogEntry &e : m_log) {
-        const RowStatus st = m_status[size_t(e.phys)];
-        try {
-            SqlParams params;
-            if (st == RowStatus::Inserted) {
-                QStringList names, holders;
-                for (const Field *f : cols) {
-                    const QVariant v = storeGet(e.phys, f->m_store);
-                    if (!v.isValid() || v.isNull())
-                        continue;
-                    const QString p = QStringLiteral("N_%1").arg(f->m_index);
-                    names << f->m_name;
-                    holders << QLatin1Char(':') + p;
-                    params.insert(p, v);
-                }
-                m_db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QLatin1String(", ")),
-                                    holders.join(QLatin1String(", "))),
-                           params);
-            } else if (st == RowStatus::Modified) {
-                QStringList sets;
-                for (const Field *f : cols) {
-                    const QVariant now = storeGet(e.phys, f->m_store);
-                    const QVariant &was = e.original[f->m_store];
-                    if (sameValue(now, was))
-                        continue;
-                    const QString p = QStringLiteral("N_%1").arg(f->m_index);
-                    sets << QStringLiteral("%1 = :%2").arg(f->m_name, p);
-                    params.insert(p, now);
-                }
-                if (!sets.isEmpty()) {
-                    const QString where = whereClause(e.original, params);
-                    const int n = m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                 .arg(table, sets.join(QLatin1String(", ")), where),
-                                             params);
-                    if (n == 0)
-                        throw DbError(QStringLiteral("Registro alterado ou removido por outro usuário"), 0);
-                }
-            } else if (st == RowStatus::Deleted) {
-                const QString where = whereClause(e.original, params);
-                const int n = m_db->exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where),
-                                         params);
-                if (n == 0)
-                    throw DbError(QStringLiteral("Registro alterado ou removido por outro usuário"), 0);
-            }
-            written.push_back(e.phys);
-            ++result.written;
-        } catch (const DbError &err) {
-            ApplyRefusal r;
-            r.kind = st == RowStatus::Inserted  ? ApplyRefusal::Insert
-                     : st == RowStatus::Deleted ? ApplyRefusal::Delete
-                                                : ApplyRefusal::Update;
-            r.message = err.message();
-            r.sqlCode = err.sqlCode();
-            result.refusals.append(r);
-            refused.push_back(e.phys);
-        }
+    } catch (...) {
+        forgetAwaiting();
+        throw;
     }
-    tx.commit();
+    if (callerTx) {
+        result.awaitingCommit = true;
+        return result;
+    }
+    try {
+        own->commit();
+    } catch (...) {
+        forgetAwaiting();
+        throw;
+    }
+    settleWritten();
+    return result;
+}
 
-    // What was written becomes the rows as last read; refusals stay pending.
+void ClientDataSet::markApplied()
+{
+    if (m_awaitingCommit)
+        settleWritten();
+}
+
+// What was written becomes the rows as last read; refusals stay pending.
+void ClientDataSet::settleWritten()
+{
+    m_awaitingCommit = false;
     std::vector<LogEntry> remaining;
-    for (const LogEntry &e : m_log) {
-        if (std::find(written.begin(), written.end(), e.phys) != written.end()) {
-            m_status[size_t(e.phys)] =
-                m_status[size_t(e.phys)] == RowStatus::Deleted ? RowStatus::Gone : RowStatus::Clean;
-        } else {
-            remaining.push_back(e);
+    for (LogEntry &e : m_log) {
+        if (!e.written) {
+            remaining.push_back(std::move(e));
+            continue;
         }
+        RowStatus &st = m_status[size_t(e.phys)];
+        st = st == RowStatus::Deleted ? RowStatus::Gone : RowStatus::Clean;
     }
     m_log = std::move(remaining);
-    m_logIndex.clear();
-    for (int i = 0; i < int(m_log.size()); ++i)
-        m_logIndex.insert(m_log[size_t(i)].phys, i);
-    return result;
+    reindexLog();
+}
+
+// The log changed after an apply inside the caller's transaction: that apply no longer
+// describes what the database holds, so its marks go (as after a rollback).
+void ClientDataSet::forgetAwaiting()
+{
+    if (!m_awaitingCommit)
+        return;
+    m_awaitingCommit = false;
+    for (LogEntry &e : m_log)
+        e.written = false;
 }
 
 void ClientDataSet::cancelUpdates()
 {
     if (isEditing())
         cancel();
+    forgetAwaiting();
     if (m_log.empty())
         return;
     const int keep = currentPhysRow();
@@ -1003,229 +859,6 @@ void ClientDataSet::cancelUpdates()
     emit rowsReset();
     emit afterScroll();
 }
-
-// ---------------------------------------------------------------- view: filter and sort
-
-bool ClientDataSet::rowVisible(int phys) const
-{
-    const RowStatus st = m_status[size_t(phys)];
-    if (st == RowStatus::Deleted || st == RowStatus::Gone)
-        return false;
-    if (m_filterExpr && !m_filterExpr->matches(*this, phys))
-        return false;
-    if (m_filterFn && !m_filterFn(*this, phys))
-        return false;
-    return true;
-}
-
-int ClientDataSet::compareRows(int a, int b) const
-{
-    for (int fi : m_sortFields) {
-        const Field &f = *m_fields[size_t(fi)];
-        int c;
-        if (f.m_kind == FieldKind::Data && f.m_type != FieldType::Double &&
-            f.m_type != FieldType::Blob) {
-            // Straight from the column storage: sorting 200,000 rows builds no QVariant.
-            const Column &col = m_cols[size_t(f.m_store)];
-            const bool an = col.nulls[size_t(a)], bn = col.nulls[size_t(b)];
-            if (an || bn) {
-                c = an == bn ? 0 : (an ? -1 : 1);
-            } else if (f.m_type == FieldType::String) {
-                const bool folded = size_t(f.m_store) < m_sortKeys.size() &&
-                                    !m_sortKeys[size_t(f.m_store)].empty();
-                c = !folded ? QString::compare(col.strs[size_t(a)], col.strs[size_t(b)],
-                                                    Qt::CaseInsensitive)
-                                 : m_sortKeys[size_t(f.m_store)][size_t(a)].compare(
-                                       m_sortKeys[size_t(f.m_store)][size_t(b)]);
-            } else {
-                const qint64 x = col.nums[size_t(a)], y = col.nums[size_t(b)];
-                c = x < y ? -1 : (x > y ? 1 : 0);
-            }
-        } else {
-            c = compareValues(valueAt(a, fi), valueAt(b, fi), f.m_type);
-        }
-        if (c != 0)
-            return c;
-    }
-    return 0;
-}
-
-void ClientDataSet::sortView()
-{
-    if (m_sortFields.empty())
-        return;
-    // Text columns are folded once, not at every comparison.
-    m_sortKeys.assign(m_cols.size(), {});
-    for (int fi : m_sortFields) {
-        const Field &f = *m_fields[size_t(fi)];
-        if (f.m_kind != FieldKind::Data || f.m_type != FieldType::String || m_view.size() < 64)
-            continue;
-        auto &keys = m_sortKeys[size_t(f.m_store)];
-        const auto &strs = m_cols[size_t(f.m_store)].strs;
-        keys.resize(strs.size());
-        for (int p : m_view)
-            keys[size_t(p)] = strs[size_t(p)].toCaseFolded();
-    }
-    std::stable_sort(m_view.begin(), m_view.end(),
-                     [this](int a, int b) { return compareRows(a, b) < 0; });
-    m_sortKeys.clear();
-}
-
-void ClientDataSet::rebuildView(int keepPhys)
-{
-    m_view.clear();
-    m_view.reserve(size_t(m_physCount));
-    for (int p = 0; p < m_physCount; ++p)
-        if (rowVisible(p))
-            m_view.push_back(p);
-    sortView();
-    if (m_view.empty()) {
-        m_cur = -1;
-        m_bof = m_eof = true;
-        return;
-    }
-    int at = 0;
-    if (keepPhys >= 0) {
-        auto it = std::find(m_view.begin(), m_view.end(), keepPhys);
-        if (it != m_view.end())
-            at = int(it - m_view.begin());
-    }
-    m_cur = at;
-    m_bof = at == 0;
-    m_eof = false;
-}
-
-void ClientDataSet::setFilter(const QString &text)
-{
-    m_filterText = text;
-    if (m_filtered && isOpen()) {
-        setFiltered(false);
-        setFiltered(true);
-    }
-}
-
-void ClientDataSet::setFiltered(bool on)
-{
-    if (isEditing())
-        post();
-    if (!isOpen()) {
-        m_filtered = on;
-        return;
-    }
-    // A text that cannot be evaluated changes nothing.
-    std::shared_ptr<const FilterExpression> expr;
-    if (on && !m_filterText.trimmed().isEmpty())
-        expr = FilterExpression::compile(m_filterText, *this);
-    m_filtered = on;
-    m_filterExpr = expr;
-    rebuildView(currentPhysRow());
-    emit rowsReset();
-    emit afterScroll();
-}
-
-void ClientDataSet::setFilterFunction(std::function<bool(const ClientDataSet &, int)> fn)
-{
-    m_filterFn = std::move(fn);
-    if (!isOpen())
-        return;
-    rebuildView(currentPhysRow());
-    emit rowsReset();
-    emit afterScroll();
-}
-
-void ClientDataSet::setIndexFieldNames(const QString &fields)
-{
-    std::vector<int> idx;
-    for (const QString &name : fields.split(';', Qt::SkipEmptyParts))
-        idx.push_back(fieldByName(name.trimmed())->m_index);
-    if (isEditing())
-        post();
-    m_sortText = fields;
-    m_sortFields = idx;
-    if (!isOpen())
-        return;
-    rebuildView(currentPhysRow());
-    emit rowsReset();
-    emit afterScroll();
-}
-
-// ---------------------------------------------------------------- locate / lookup
-
-bool ClientDataSet::locate(const QString &fields, const QVariantList &values, int options)
-{
-    checkBrowse("locate");
-    QVector<int> idx;
-    for (const QString &name : fields.split(';', Qt::SkipEmptyParts))
-        idx.append(fieldByName(name.trimmed())->m_index);
-    if (idx.size() != values.size())
-        throw TarvoError(QStringLiteral("Locate: número de valores não confere"));
-    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (int r = 0; r < int(m_view.size()); ++r) {
-        const int p = m_view[size_t(r)];
-        bool all = true;
-        for (int i = 0; i < idx.size() && all; ++i) {
-            const Field &f = *m_fields[size_t(idx[i])];
-            const QVariant v = valueAt(p, idx[i]);
-            const QVariant &want = values[i];
-            const bool vn = !v.isValid() || v.isNull();
-            const bool wn = !want.isValid() || want.isNull();
-            if (vn || wn) {
-                all = vn && wn;
-            } else if (f.m_type == FieldType::String) {
-                const QString s = v.toString(), w = want.toString();
-                all = (options & PartialKey) ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
-            } else {
-                QVariant conv;
-                try {
-                    conv = convertIn(f, want);
-                } catch (const TarvoError &) {
-                    all = false;
-                    break;
-                }
-                all = compareValues(v, conv, f.m_type) == 0;
-            }
-        }
-        if (all) {
-            if (isEditing())
-                post();
-            m_bof = m_eof = false;
-            moveTo(r);
-            return true;
-        }
-    }
-    return false;
-}
-
-QVariant ClientDataSet::lookup(const QString &keyField, const QVariant &key,
-                               const QString &resultField) const
-{
-    if (!isOpen())
-        return QVariant();
-    const Field *kf = findField(keyField);
-    const Field *rf = findField(resultField);
-    if (!kf || !rf)
-        return QVariant();
-    const QString k = keyText(key);
-    if (k.isEmpty())
-        return QVariant();
-    auto it = m_lookupCache.find(kf->m_name);
-    if (it == m_lookupCache.end()) {
-        QHash<QString, int> index;
-        for (int p = 0; p < m_physCount; ++p) {
-            const RowStatus st = m_status[size_t(p)];
-            if (st == RowStatus::Deleted || st == RowStatus::Gone)
-                continue;
-            const QString t = keyText(valueAt(p, kf->m_index));
-            if (!t.isEmpty() && !index.contains(t))
-                index.insert(t, p);
-        }
-        it = m_lookupCache.insert(kf->m_name, index);
-    }
-    const int p = it->value(k, -1);
-    return p < 0 ? QVariant() : valueAt(p, rf->m_index);
-}
-
-void ClientDataSet::invalidateLookupCache() const { m_lookupCache.clear(); }
 
 // ---------------------------------------------------------------- master/detail
 

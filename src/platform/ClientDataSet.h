@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ColumnStore.h"
 #include "platform/Db.h"
 #include "platform/FieldType.h"
 #include "platform/Money.h"
@@ -91,12 +92,33 @@ struct ApplyResult
 {
     int written = 0;
     QVector<ApplyRefusal> refusals;
+    // Written inside a transaction the caller holds: the change log waits for markApplied().
+    bool awaitingCommit = false;
     bool ok() const { return refusals.isEmpty(); }
 };
 
 // The in-memory copy of a query's rows that every screen edits: cursor, insert/edit/post,
 // a change log applied in one step, filter, sort, locate, lookup and calculated fields,
-// master/detail. Rows are stored by column; the visible order is a view over them.
+// master/detail. Rows are stored by column (text once per distinct value, see
+// ColumnStore); the visible order is a view over them.
+//
+// Writing the change log:
+// - No transaction open on the Db: applyUpdates() begins one, writes every change (each on
+//   its own: a refused row does not stop the others), commits, and what was written
+//   becomes the rows as last read; refusals stay pending.
+// - Inside a transaction the caller holds, so that a screen can lock, check and write
+//   several datasets at once: applyUpdates() neither begins, commits nor rolls back, and
+//   the change log stays as it was. The caller decides:
+//       DbTransaction tx(db);
+//       const ApplyResult a = master.applyUpdates(), b = detail.applyUpdates();
+//       if (a.ok() && b.ok()) {
+//           tx.commit();
+//           master.markApplied();   // only now are the written rows the new base
+//           detail.markApplied();
+//       }   // otherwise tx rolls back: both logs still hold every change, to retry or cancel
+//   Apply each dataset once per transaction and call markApplied() right after the
+//   commit: a dataset changed, refreshed or applied again in between forgets what the
+//   apply wrote, as after a rollback.
 class ClientDataSet : public QObject
 {
     Q_OBJECT
@@ -131,6 +153,10 @@ public:
     bool isOpen() const { return m_state != Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == Insert || m_state == Edit; }
+    // For report lists: edit, append, insert and delete throw TarvoError, and nothing is
+    // kept to undo or write back. Set before open; refused while changes are pending.
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
 
     // Fields.
     int fieldCount() const { return int(m_fields.size()); }
@@ -165,9 +191,13 @@ public:
     // Change log.
     bool hasPendingChanges() const { return !m_log.empty(); }
     int pendingChangeCount() const { return int(m_log.size()); }
-    // Writes every pending change in one transaction, each statement on its own, and
-    // commits; a row changed or deleted elsewhere since it was read is refused.
+    // Writes every pending change, each statement on its own; a row changed or deleted
+    // elsewhere since it was read is refused. Commits in a transaction of its own unless
+    // the caller holds one (see the class comment).
     ApplyResult applyUpdates();
+    // After the caller committed the transaction applyUpdates() wrote in: the rows it wrote
+    // become the rows as last read and leave the log; refused ones stay pending.
+    void markApplied();
     // Returns the rows to their state as last read or written.
     void cancelUpdates();
 
@@ -230,24 +260,20 @@ signals:
 private:
     friend class Field;
     friend class FilterExpression;
-    struct Column
-    {
-        FieldType type;
-        std::vector<qint64> nums;
-        std::vector<QString> strs;
-        std::vector<QByteArray> blobs;
-        std::vector<bool> nulls;
-    };
     enum class RowStatus : quint8 { Clean, Inserted, Modified, Deleted, Gone };
 
     int addStorageRow();
-    QVariant storeGet(int phys, int store) const;
-    void storeSet(int phys, int store, const QVariant &v);
-    void storeFetched(int phys, int store, const QVariant &v);
+    QVariant storeGet(int phys, int store) const { return m_cols[size_t(store)].value(phys); }
+    void storeSet(int phys, int store, const QVariant &v) { m_cols[size_t(store)].setValue(phys, v); }
     QVector<QVariant> snapshot(int phys) const;
     void restore(int phys, const QVector<QVariant> &values);
     QVariant convertIn(const Field &f, const QVariant &v) const;
     void logChange(int phys, RowStatus status);
+    void reindexLog();
+    void forgetAwaiting();
+    void settleWritten();
+    void checkWritable(const char *what) const;
+    void newRow(int at);
     void rebuildView(int keepPhys);
     bool rowVisible(int phys) const;
     void sortView();
@@ -267,20 +293,23 @@ private:
     SqlParams m_params;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::unique_ptr<Field>> m_extraDefs; // lookup/calculated, defined before open
-    std::vector<Column> m_cols;
+    std::vector<ColumnStore> m_cols;
     std::vector<RowStatus> m_status;
     int m_physCount = 0;
     std::vector<int> m_view;
     int m_cur = -1;
     bool m_bof = true, m_eof = true;
     State m_state = Inactive;
+    bool m_readOnly = false;
     // Editing: the row's values before the edit began (to cancel), and whether it is new.
     QVector<QVariant> m_editSnapshot;
     int m_editPhys = -1;
     // Change log: physical row -> values as last read or written (empty for inserts).
-    struct LogEntry { int phys; QVector<QVariant> original; };
+    // written: applied inside the caller's transaction, waiting for markApplied().
+    struct LogEntry { int phys; QVector<QVariant> original; bool written = false; };
     std::vector<LogEntry> m_log;
     QHash<int, int> m_logIndex; // phys -> position in m_log
+    bool m_awaitingCommit = false;
 
     QString m_filterText;
     bool m_filtered = false;
@@ -288,7 +317,8 @@ private:
     std::function<bool(const ClientDataSet &, int)> m_filterFn;
     QString m_sortText;
     std::vector<int> m_sortFields;
-    std::vector<std::vector<QString>> m_sortKeys; // folded text per column, while sorting
+    // While sorting: per column store, the rank of each text code in folded order.
+    std::vector<std::vector<quint32>> m_sortRanks;
 
     ClientDataSet *m_master = nullptr;
     QStringList m_masterFields, m_detailParams;

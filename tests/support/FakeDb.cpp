@@ -46,6 +46,7 @@ private:
 
 void RecordingDb::clear()
 {
+    queries.clear();
     prepared.clear();
     executed.clear();
     tableColumnsAsked.clear();
@@ -55,6 +56,7 @@ void RecordingDb::clear()
 void RecordingDb::query(const QString &sql, const SqlParams &params, const ColumnsFn &onColumns,
                         const RowFn &onRow)
 {
+    queries << sql;
     m_inner.query(sql, params, onColumns, onRow);
 }
 

@@ -55,6 +55,7 @@ class RecordingDb : public Db
 public:
     explicit RecordingDb(Db &inner) : m_inner(inner) {}
 
+    QStringList queries;   // text of each query()
     QStringList prepared;  // text of each prepare()
     QStringList executed;  // text of each statement run, once per run
     QStringList tableColumnsAsked;
