@@ -6,13 +6,15 @@
 #   fbserver.sh start DIR    wipes DIR, starts the server; writes DIR/address ("127.0.0.1/PORT"),
 #                            DIR/password (SYSDBA's) and DIR/firebird.pid
 #   fbserver.sh stop DIR     ends the server by its process id (nothing to do if not running)
+#   fbserver.sh restart DIR  starts a server stopped with stop DIR again, keeping DIR, its
+#                            databases, port and password (a server machine coming back)
 #   fbserver.sh status DIR   prints whether it runs and where; exit 0 running, 3 not
 #
 # Database files for it go under DIR/data (the server runs as the calling user).
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop|status DIR" >&2
+  echo "usage: $0 start|stop|restart|status DIR" >&2
   exit 2
 }
 [ $# -eq 2 ] || usage
@@ -202,8 +204,34 @@ start_server() {
   fail "could not start a Firebird server on 127.0.0.1"
 }
 
+restart_server() {
+  [ -f "$root/.fbserver" ] && [ -f "$root/address" ] || fail "$root holds no server started by this script"
+  local pid port i
+  if pid=$(running_pid); then
+    echo "fbserver: already running: pid $pid"
+    return 0
+  fi
+  port=$(cut -d/ -f2 <"$root/address")
+  (FIREBIRD=$root FIREBIRD_LOCK=$root/lock exec setsid "$server_bin" \
+    </dev/null >>"$root/server.out" 2>&1) &
+  pid=$!
+  echo "$pid" >"$pidfile"
+  for i in $(seq 200); do
+    listening "$pid" "$port" && break
+    [ -d "/proc/$pid" ] || break
+    sleep 0.05
+  done
+  if ! listening "$pid" "$port"; then
+    kill -KILL "$pid" 2>/dev/null || true
+    rm -f "$pidfile"
+    fail "could not listen on 127.0.0.1/$port again (taken by another program?)"
+  fi
+  echo "fbserver: pid $pid on 127.0.0.1/$port again"
+}
+
 case "$action" in
   start) start_server ;;
+  restart) restart_server ;;
   stop) stop_server ;;
   status)
     if pid=$(running_pid); then

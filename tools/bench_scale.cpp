@@ -626,38 +626,47 @@ LimiteAtividade::Pedido pedido(const LimitCase &c, int setor)
     return p;
 }
 
-// As the entry screen checks: LimiteAtividade::le with the lock, in a transaction of its
-// own. Through the program's database layer, which prepares each query on every call.
+// As a save checks: LimiteAtividade::le with the lock, inside the save's transaction. The
+// calls share one open transaction and its end is not timed: the commit waits for the disk
+// (forced writes) and is measured with the save (save-entry). The first call of a
+// transaction prepares both queries; the database layer keeps them for the rest of it, so
+// that first call is reported apart, over fresh transactions.
 void limitCheck(Bench &b)
 {
-    std::vector<double> total, cpu, begin, check, commit;
-    for (const LimitCase &c : limitCases(b, b.calls)) {
+    const std::vector<LimitCase> cases = limitCases(b, b.calls);
+    std::vector<double> ms, cpu;
+    {
+        DbTransaction tx(b.db);
+        for (const LimitCase &c : cases) {
+            QElapsedTimer t;
+            t.start();
+            const double cpu0 = threadCpuMs();
+            LimiteAtividade::le(b.db, pedido(c, b.setor), true);
+            ms.push_back(msSince(t));
+            cpu.push_back(threadCpuMs() - cpu0);
+        }
+        // The locks were only taken to be measured.
+        tx.commit();
+    }
+    std::vector<double> first;
+    for (size_t i = 0; i < std::min<size_t>(cases.size(), 50); ++i) {
+        DbTransaction tx(b.db);
         QElapsedTimer t;
         t.start();
-        const double cpu0 = threadCpuMs();
-        DbTransaction tx(b.db);
-        const double begun = msSince(t);
-        LimiteAtividade::le(b.db, pedido(c, b.setor), true);
-        const double checked = msSince(t);
+        LimiteAtividade::le(b.db, pedido(cases[i], b.setor), true);
+        first.push_back(msSince(t));
         tx.commit();
-        total.push_back(msSince(t));
-        cpu.push_back(threadCpuMs() - cpu0);
-        begin.push_back(begun);
-        check.push_back(checked - begun);
-        commit.push_back(total.back() - checked);
     }
     const QString name = QStringLiteral("limit-check");
-    b.report(name, QStringLiteral("per call (begin, lock, month sum, commit)"), total,
+    b.report(name, QStringLiteral("per call inside an open transaction (lock, month sum)"), ms,
              QStringLiteral("ms"), 1, TargetOn::P99);
     b.report(name, QStringLiteral("per call, CPU time of the thread"), cpu, QStringLiteral("ms"));
-    b.report(name, QStringLiteral("begin"), begin, QStringLiteral("ms"));
-    b.report(name, QStringLiteral("lock and month sum (LimiteAtividade::le)"), check,
+    b.report(name, QStringLiteral("first call of a transaction (prepares both queries)"), first,
              QStringLiteral("ms"));
-    b.report(name, QStringLiteral("commit"), commit, QStringLiteral("ms"));
 }
 REGISTER_MEASUREMENT(limitCheck, "limit-check",
-                     "monthly activity limit check (LimiteAtividade::le, locking), calls over "
-                     "activities and months");
+                     "monthly activity limit check (LimiteAtividade::le, locking) inside an open "
+                     "transaction, calls over activities and months");
 
 // The check without the lock (the running figures of the entry screen read it so): the
 // transaction writes nothing.

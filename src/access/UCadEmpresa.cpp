@@ -208,6 +208,8 @@ bool TFrmCadEmpresa::grava()
                 throw DbError(QStringLiteral("Registro removido por outro usuário"), 0);
         }
         tx.commit();
+    } catch (const DbConnectionError &) {
+        throw; // not a refusal: the edit stays pending
     } catch (const DbError &) {
         e->cancelUpdates();
         if (g)

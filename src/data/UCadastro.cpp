@@ -444,7 +444,16 @@ void TFrmCadastro::GravarClick()
         return;
     }
     const bool inserting = m_ds->state() == ClientDataSet::Insert;
-    const bool ok = grava();
+    bool ok = false;
+    try {
+        ok = grava();
+    } catch (const DbConnectionError &) {
+        // Nothing reached the database: the row goes back to being edited, so the user
+        // saves again once the server answers. The error handler tells why.
+        if (!m_ds->isEditing())
+            m_ds->unpost();
+        throw;
+    }
     if (estaEditando()) {
         garanteFoco();
         return;

@@ -24,6 +24,9 @@ bool aplicaAtualizacoes(ClientDataSet &ds)
     bool ok = true;
     try {
         ok = ds.applyUpdates().ok();
+    } catch (const DbConnectionError &) {
+        // Not a refusal: every change stays pending and goes with the next apply.
+        throw;
     } catch (const DbError &) {
         // A failure of the write as a whole is a refusal like any other.
         ok = false;
@@ -47,6 +50,8 @@ bool aplicaAtualizacoesJuntas(Db &db, const QList<ClientDataSet *> &datasets,
             for (ClientDataSet *ds : datasets)
                 if (ds->hasPendingChanges() && !ds->applyUpdates().ok())
                     ok = false;
+        } catch (const DbConnectionError &) {
+            throw; // not a refusal: everything stays pending
         } catch (const DbError &) {
             ok = false;
         }

@@ -23,6 +23,8 @@ QString mensagemIntegridade();
 
 // Writes the dataset's pending changes; when the database refuses any of them, drops
 // every change still pending and shows the integrity warning. True when all was written.
+// A lost connection is no refusal: DbConnectionError goes on to the caller (and the
+// application's error handler) and every change stays pending for the next apply.
 bool aplicaAtualizacoes(ClientDataSet &ds);
 
 // Writes the pending changes of several datasets in one transaction: all or nothing.
@@ -30,6 +32,7 @@ bool aplicaAtualizacoes(ClientDataSet &ds);
 // nothing is written and nothing is shown (it has told the user why). A refusal rolls
 // everything back, shows the integrity warning once and leaves every change pending, so the
 // screen can let the user correct or cancel. True when all was written and committed.
+// A lost connection throws DbConnectionError, with every change left pending as well.
 bool aplicaAtualizacoesJuntas(Db &db, const QList<ClientDataSet *> &datasets,
                               const std::function<bool()> &antes = {});
 

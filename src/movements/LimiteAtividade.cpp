@@ -4,6 +4,8 @@
 #include "platform/Db.h"
 #include "platform/Errors.h"
 
+#include <QElapsedTimer>
+
 namespace LimiteAtividade {
 
 namespace {
@@ -20,7 +22,10 @@ Money asMoney(const QVariant &v)
 // Another workstation holds or has just changed the activity's row.
 bool conflito(const DbError &e) { return e.sqlCode() == -913 || e.sqlCode() == -901; }
 
-constexpr int kTentativas = 8;
+// Each round of a contended activity lets one workstation through and the others check
+// again, so under steady contention a save can lose several rounds in a row: it keeps trying
+// for this long before the conflict reaches the user.
+constexpr qint64 kPrazoMs = 30000;
 
 } // namespace
 
@@ -75,14 +80,18 @@ QString mensagemExcesso(const QString &nomeAtividade, Money resto)
 Resultado grava(Db &db, bool usaLimite, const Pedido &p, const std::function<bool()> &escreve,
                 Money *restoOut)
 {
-    for (int tentativa = 1;; ++tentativa) {
+    QElapsedTimer desde;
+    desde.start();
+    for (;;) {
         DbTransaction tx(db);
         if (usaLimite) {
             Gasto g;
             try {
                 g = le(db, p, true);
+            } catch (const DbConnectionError &) {
+                throw;
             } catch (const DbError &e) {
-                if (!conflito(e) || tentativa >= kTentativas)
+                if (!conflito(e) || desde.elapsed() >= kPrazoMs)
                     throw;
                 continue; // rolled back; the other save is committed now: check again
             }
@@ -96,6 +105,8 @@ Resultado grava(Db &db, bool usaLimite, const Pedido &p, const std::function<boo
         bool ok = false;
         try {
             ok = escreve();
+        } catch (const DbConnectionError &) {
+            throw; // nothing was written: not a refusal
         } catch (const DbError &) {
             ok = false;
         }

@@ -46,7 +46,8 @@ enum class Resultado { Gravado, Excedido, Recusado };
 // activity is checked again, in a fresh transaction, against the spending that now includes
 // it. Excedido leaves *restoOut with the negative remainder; nothing is written then, and the
 // transaction is over before the caller shows anything. Without limits escreve runs in a
-// transaction of its own, unchecked.
+// transaction of its own, unchecked. A lost connection throws DbConnectionError (nothing
+// written, nothing refused).
 Resultado grava(Db &db, bool usaLimite, const Pedido &p, const std::function<bool()> &escreve,
                 Money *restoOut = nullptr);
 

@@ -13,6 +13,7 @@
 #include "platform/DbGrid.h"
 #include "platform/DbLookupCombo.h"
 #include "platform/DbWidgets.h"
+#include "platform/Errors.h"
 #include "platform/MessageService.h"
 #include "shell/Sessao.h"
 
@@ -337,7 +338,15 @@ void TFrmCadLancamento::saldoLimite()
     p.data = data;
     p.excluir = ds->value(QStringLiteral("CDLANCAMENTO")).toLongLong();
     p.cdSetor = gCodSetor;
-    const LimiteAtividade::Gasto g = LimiteAtividade::le(*db(), p, false);
+    LimiteAtividade::Gasto g;
+    try {
+        g = LimiteAtividade::le(*db(), p, false);
+    } catch (const DbConnectionError &) {
+        // Only a hint while typing: the save itself tells the user about the connection.
+        m_lbSaldoLimite->clear();
+        m_lbSaldoLimiteTit->setVisible(false);
+        return;
+    }
     const Money saldo = g.limite - g.gasto - ds->fieldByName(QStringLiteral("VALOR"))->asMoney();
     m_lbSaldoLimiteTit->setVisible(true);
     m_lbSaldoLimite->setText(saldo.toCurrencyText());

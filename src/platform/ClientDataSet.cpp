@@ -165,6 +165,7 @@ void ClientDataSet::fetch()
     m_status.clear();
     m_physCount = 0;
     m_log.clear();
+    ++m_logVersion;
     m_logIndex.clear();
     m_awaitingCommit = false;
     invalidateLookupCache();
@@ -233,6 +234,7 @@ void ClientDataSet::close()
     m_status.clear();
     m_physCount = 0;
     m_log.clear();
+    ++m_logVersion;
     m_logIndex.clear();
     m_awaitingCommit = false;
     m_editPhys = -1;
@@ -579,6 +581,7 @@ void ClientDataSet::insert()
 void ClientDataSet::newRow(int at)
 {
     const int p = addStorageRow();
+    ++m_logVersion; // a post before this one can no longer be taken back
     m_view.insert(m_view.begin() + at, p);
     m_cur = at;
     m_bof = m_eof = false;
@@ -606,6 +609,7 @@ void ClientDataSet::edit()
         throw TarvoError(QStringLiteral("Não é possível alterar: não há registros"));
     m_editPhys = currentPhysRow();
     m_editSnapshot = snapshot(m_editPhys);
+    ++m_logVersion; // a post before this one can no longer be taken back
     setState(Edit);
 }
 
@@ -621,8 +625,10 @@ void ClientDataSet::post()
             throw TarvoError(QStringLiteral("O campo '%1' precisa ter um valor").arg(f->displayLabel()));
     }
     const int p = m_editPhys;
+    PostMark mark{p, m_state, m_editSnapshot, m_status[size_t(p)], false, 0};
     if (m_state == Insert) {
         logChange(p, RowStatus::Inserted);
+        mark.logged = true;
     } else if (m_editSnapshot != snapshot(p)) {
         // Keep the values as last read: the apply step locates the row by them.
         forgetAwaiting();
@@ -630,8 +636,11 @@ void ClientDataSet::post()
             m_log.push_back({p, m_editSnapshot});
             m_logIndex.insert(p, int(m_log.size()) - 1);
             m_status[size_t(p)] = RowStatus::Modified;
+            mark.logged = true;
         }
     }
+    mark.logVersion = ++m_logVersion;
+    m_lastPost = std::move(mark);
     m_editPhys = -1;
     m_editSnapshot.clear();
     setState(Browse);
@@ -713,6 +722,7 @@ void ClientDataSet::deleteRecord()
 void ClientDataSet::logChange(int phys, RowStatus status)
 {
     forgetAwaiting();
+    ++m_logVersion;
     if (!m_logIndex.contains(phys)) {
         m_log.push_back({phys, status == RowStatus::Inserted ? QVector<QVariant>() : snapshot(phys)});
         m_logIndex.insert(phys, int(m_log.size()) - 1);
@@ -724,8 +734,38 @@ void ClientDataSet::logChange(int phys, RowStatus status)
         m_status[size_t(phys)] = status;
 }
 
+bool ClientDataSet::unpost()
+{
+    const PostMark m = m_lastPost;
+    if (m_state != Browse || m.phys < 0 || m.logVersion != m_logVersion)
+        return false;
+    const auto it = std::find(m_view.begin(), m_view.end(), m.phys);
+    if (it == m_view.end())
+        return false;
+    if (m.logged) {
+        if (m_log.empty() || m_log.back().phys != m.phys)
+            return false;
+        m_log.pop_back();
+        m_logIndex.remove(m.phys);
+    }
+    forgetAwaiting();
+    m_status[size_t(m.phys)] = m.status;
+    m_lastPost = PostMark();
+    ++m_logVersion;
+    m_cur = int(it - m_view.begin());
+    m_bof = m_cur == 0;
+    m_eof = m_cur == int(m_view.size()) - 1;
+    m_editPhys = m.phys;
+    m_editSnapshot = m.before;
+    invalidateLookupCache();
+    setState(m.from);
+    emit afterScroll();
+    return true;
+}
+
 void ClientDataSet::reindexLog()
 {
+    ++m_logVersion;
     m_logIndex.clear();
     m_logIndex.reserve(qsizetype(m_log.size()));
     for (int i = 0; i < int(m_log.size()); ++i)
@@ -773,6 +813,9 @@ ApplyResult ClientDataSet::applyUpdates()
                     resolver.remove(e.original);
                 e.written = true;
                 ++result.written;
+            } catch (const DbConnectionError &) {
+                // Not a refusal: the rest would fail alike, and everything stays pending.
+                throw;
             } catch (const DbError &err) {
                 ApplyRefusal r;
                 r.kind = st == RowStatus::Inserted  ? ApplyRefusal::Insert
@@ -853,6 +896,7 @@ void ClientDataSet::cancelUpdates()
         }
     }
     m_log.clear();
+    ++m_logVersion;
     m_logIndex.clear();
     invalidateLookupCache();
     rebuildView(keep);

@@ -187,6 +187,12 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Takes the last post back: the row returns to the insert or edit it was posted from,
+    // with its change out of the log again, as if the post had not happened. For a save that
+    // never reached the database (the connection was lost), so the user goes on editing.
+    // Only right after that post (and an apply or commit that failed): false once anything
+    // else changed the rows or the log.
+    bool unpost();
 
     // Change log.
     bool hasPendingChanges() const { return !m_log.empty(); }
@@ -309,6 +315,19 @@ private:
     struct LogEntry { int phys; QVector<QVariant> original; bool written = false; };
     std::vector<LogEntry> m_log;
     QHash<int, int> m_logIndex; // phys -> position in m_log
+    // Counts changes to the log and the start of every edit, so that unpost() knows its
+    // post is still the last thing that happened.
+    quint64 m_logVersion = 0;
+    struct PostMark
+    {
+        int phys = -1;
+        State from = Inactive;
+        QVector<QVariant> before; // the edit's snapshot (empty for an insert)
+        RowStatus status = RowStatus::Clean;
+        bool logged = false; // the post added the row's entry to the log
+        quint64 logVersion = 0;
+    };
+    PostMark m_lastPost;
     bool m_awaitingCommit = false;
 
     QString m_filterText;

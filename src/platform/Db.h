@@ -25,6 +25,12 @@ public:
 // The database as the rest of the program sees it: run a query into typed rows,
 // run a statement, transactions, errors with their SQLCODE (thrown as DbError).
 // Kept small so another fetch path can replace the Qt driver behind it.
+//
+// A lost connection (server stopped or restarted, network down) throws DbConnectionError,
+// never a refusal. The next call opens the connection again; a read outside a transaction
+// that meets the loss is run once more on the new connection. A transaction that met it is
+// gone: every call fails the same way until the caller ends it (rollback, or commit, which
+// throws), and whatever it wrote must be written again by the caller.
 class Db
 {
 public:

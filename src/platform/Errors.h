@@ -30,6 +30,25 @@ private:
     QString m_statement;
 };
 
+// The connection to the database server is gone (server stopped, network down). Not a
+// refusal: whatever was being written is still pending and goes again on the next try,
+// which reconnects. The message is the user's; detail() keeps the driver's text.
+class DbConnectionError : public DbError
+{
+public:
+    DbConnectionError(const QString &detail, int sqlCode, const QString &statement = {})
+        : DbError(userMessage(), sqlCode, statement), m_detail(detail) {}
+    QString detail() const { return m_detail; }
+    static QString userMessage()
+    {
+        return QStringLiteral("A conexão com o banco de dados foi perdida. Verifique a rede e o "
+                              "servidor e tente novamente.");
+    }
+
+private:
+    QString m_detail;
+};
+
 // Silently abandons the current action (a handler refusing a post, say).
 class AbortAction : public std::exception
 {

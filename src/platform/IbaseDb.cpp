@@ -11,6 +11,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <ibase.h>
+#include <memory>
 
 namespace {
 
@@ -26,6 +28,10 @@ DbError toDbError(const QSqlError &e, const QString &sql)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
+    // The driver says nothing when it refuses to run on a closed connection.
+    if (text.isEmpty())
+        text = QStringLiteral("O banco de dados não executou a operação e não disse por quê "
+                              "(a conexão pode estar fechada).");
     return DbError(text, code, sql);
 }
 
@@ -74,10 +80,47 @@ QVariant toDriver(const QVariant &v)
     return v;
 }
 
+// Only data statements count rows; the driver warns on the others.
+bool isDataStatement(const QString &sql)
+{
+    static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql).hasMatch();
+}
+
+// A statement prepared on the connection. Inside a transaction it is kept until that
+// transaction ends and run again with new values: the driver ties it to the transaction it
+// was prepared in, so it cannot outlive it. Outside one it serves a single call, and its
+// own short transaction ends when it is destroyed.
+struct Prepared
+{
+    Prepared(const QSqlDatabase &db, const QString &text)
+        : query(db), sql(text), names(placeholderNames(text)), counts(isDataStatement(text))
+    {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw toDbError(query.lastError(), sql);
+    }
+
+    void run(const SqlParams &params)
+    {
+        for (const QString &name : names)
+            query.bindValue(QLatin1Char(':') + name, toDriver(paramValue(params, name)));
+        if (!query.exec())
+            throw toDbError(query.lastError(), sql);
+    }
+
+    QSqlQuery query;
+    QString sql;
+    QStringList names;
+    bool counts;
+    bool busy = false; // its rows are being read: a nested call with the same text gets its own
+};
+
 class IbaseDb final : public Db
 {
 public:
-    explicit IbaseDb(const DbLocation &loc)
+    explicit IbaseDb(const DbLocation &loc) : m_location(loc.database)
     {
         static QAtomicInt counter;
         m_name = QStringLiteral("tarvo-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -98,6 +141,7 @@ public:
 
     ~IbaseDb() override
     {
+        m_prepared.clear();
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             if (db.isOpen()) {
@@ -109,17 +153,172 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
+    // A read outside a transaction that meets a lost connection reconnects and reads once
+    // more: nothing was changed and nothing had reached the caller yet.
     void query(const QString &sql, const SqlParams &params, const ColumnsFn &onColumns,
                const RowFn &onRow) override
     {
-        QSqlQuery q(database());
-        q.setForwardOnly(true);
-        prepareAndExec(q, sql, params);
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        QVector<ColumnInfo> cols(n);
-        for (int i = 0; i < n; ++i)
-            cols[i] = describe(rec.field(i), true);
+        ensureConnected();
+        bool delivered = false;
+        try {
+            guarded(sql, [&] { runQuery(sql, params, onColumns, onRow, delivered); });
+        } catch (const DbConnectionError &) {
+            if (m_inTx || delivered)
+                throw;
+            guarded(sql, [&] { runQuery(sql, params, onColumns, onRow, delivered); });
+        }
+    }
+
+    // Writes are never run again here: a lost transaction is gone, and the caller still
+    // holds what it meant to write.
+    int exec(const QString &sql, const SqlParams &params) override
+    {
+        return guarded(sql, [&] {
+            const std::shared_ptr<Prepared> p = acquire(sql);
+            p->run(params);
+            const int affected = p->counts ? p->query.numRowsAffected() : 0;
+            p->query.finish();
+            return affected;
+        });
+    }
+
+    std::unique_ptr<DbStatement> prepare(const QString &sql) override;
+
+    QVector<ColumnInfo> tableColumns(const QString &table) override
+    {
+        ensureConnected();
+        const QSqlRecord rec = database().record(table.toUpper());
+        // The driver answers an empty record when it cannot ask.
+        if (rec.isEmpty() && !alive()) {
+            lost();
+            throw DbConnectionError(QStringLiteral("columns of %1 not read").arg(table), -902, table);
+        }
+        QVector<ColumnInfo> cols;
+        for (int i = 0; i < rec.count(); ++i)
+            cols.append(describe(rec.field(i), false));
+        return cols;
+    }
+
+    void begin() override
+    {
+        ensureConnected();
+        if (database().transaction()) {
+            m_inTx = true;
+            return;
+        }
+        const DbError e = toDbError(database().lastError(), QStringLiteral("begin"));
+        if (!connectionFailed(e))
+            throw e;
+        // Nothing had begun: begin on a new connection.
+        lost();
+        reconnect();
+        if (!database().transaction()) {
+            const DbError again = toDbError(database().lastError(), QStringLiteral("begin"));
+            if (!connectionFailed(again))
+                throw again;
+            lost();
+            throw DbConnectionError(again.message(), again.sqlCode(), QStringLiteral("begin"));
+        }
+        m_inTx = true;
+    }
+
+    void commit() override
+    {
+        // The driver's statements keep this transaction's handle.
+        m_prepared.clear();
+        if (m_txLost) {
+            endLostTransaction();
+            throw DbConnectionError(QStringLiteral("transaction lost with the connection"), -902,
+                                    QStringLiteral("commit"));
+        }
+        m_inTx = false;
+        if (!database().commit()) {
+            const DbError e = toDbError(database().lastError(), QStringLiteral("commit"));
+            if (!connectionFailed(e))
+                throw e;
+            // Whether the server committed before the line went is unknown.
+            lost();
+            throw DbConnectionError(e.message(), e.sqlCode(), QStringLiteral("commit"));
+        }
+    }
+
+    // A transaction lost with the connection counts as rolled back.
+    void rollback() override
+    {
+        m_prepared.clear();
+        if (!m_inTx)
+            return;
+        if (m_txLost) {
+            endLostTransaction();
+            return;
+        }
+        m_inTx = false;
+        if (!database().rollback()) {
+            const DbError e = toDbError(database().lastError(), QStringLiteral("rollback"));
+            if (!connectionFailed(e))
+                throw e;
+            lost();
+        }
+    }
+
+    bool inTransaction() const override { return m_inTx; }
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+    // Runs fn on a live connection; a failure of the connection itself marks it lost and
+    // comes out as DbConnectionError, anything else as the driver reported it.
+    template <typename Fn>
+    auto guarded(const QString &sql, Fn &&fn) -> decltype(fn())
+    {
+        ensureConnected();
+        try {
+            return fn();
+        } catch (const DbConnectionError &) {
+            throw;
+        } catch (const DbError &e) {
+            if (!connectionFailed(e))
+                throw;
+            lost();
+            throw DbConnectionError(e.message(), e.sqlCode(), sql);
+        }
+    }
+
+    // This transaction's statement for sql, or a new one for one use.
+    std::shared_ptr<Prepared> acquire(const QString &sql)
+    {
+        if (m_inTx) {
+            auto it = m_prepared.constFind(sql);
+            if (it != m_prepared.constEnd() && !(*it)->busy)
+                return *it;
+        }
+        auto p = std::make_shared<Prepared>(database(), sql);
+        if (m_inTx && m_prepared.size() < kMaxPrepared && !m_prepared.contains(sql))
+            m_prepared.insert(sql, p);
+        return p;
+    }
+
+    // Changes whenever the connection is opened again: statements of the old one are void.
+    int generation() const { return m_generation; }
+
+private:
+    static constexpr int kMaxPrepared = 64;
+
+    void runQuery(const QString &sql, const SqlParams &params, const ColumnsFn &onColumns,
+                  const RowFn &onRow, bool &delivered)
+    {
+        const std::shared_ptr<Prepared> p = acquire(sql);
+        struct Busy
+        {
+            Prepared &p;
+            explicit Busy(Prepared &pr) : p(pr) { p.busy = true; }
+            ~Busy() { p.busy = false; }
+        } busy(*p);
+        p->run(params);
+        QSqlQuery &q = p->query;
+        // A copy: a nested query may add to the cache while these rows are read.
+        const QVector<ColumnInfo> cols = columnsOf(sql, q);
+        const int n = int(cols.size());
+        delivered = true;
         onColumns(cols);
         QVector<QVariant> row(n);
         while (q.next()) {
@@ -129,76 +328,98 @@ public:
         }
         if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
             throw toDbError(q.lastError(), sql);
-        // Releasing the query ends its own transaction at once.
         q.finish();
     }
 
-    int exec(const QString &sql, const SqlParams &params) override
+    // The driver describes the columns of each NUMERIC one by asking the system tables, so
+    // the description is read once per query text on this connection.
+    QVector<ColumnInfo> columnsOf(const QString &sql, const QSqlQuery &q)
     {
-        QSqlQuery q(database());
-        prepareAndExec(q, sql, params);
-        const int affected = isDataStatement(sql) ? q.numRowsAffected() : 0;
-        q.finish();
-        return affected;
-    }
-
-    std::unique_ptr<DbStatement> prepare(const QString &sql) override;
-
-    QVector<ColumnInfo> tableColumns(const QString &table) override
-    {
-        const QSqlRecord rec = database().record(table.toUpper());
-        QVector<ColumnInfo> cols;
+        auto it = m_columns.constFind(sql);
+        if (it != m_columns.constEnd())
+            return *it;
+        const QSqlRecord rec = q.record();
+        QVector<ColumnInfo> cols(rec.count());
         for (int i = 0; i < rec.count(); ++i)
-            cols.append(describe(rec.field(i), false));
+            cols[i] = describe(rec.field(i), true);
+        m_columns.insert(sql, cols);
         return cols;
     }
 
-    void begin() override
+    void ensureConnected()
     {
-        if (!database().transaction())
-            throw toDbError(database().lastError(), QStringLiteral("begin"));
-        m_inTx = true;
-    }
-    void commit() override
-    {
-        m_inTx = false;
-        if (!database().commit())
-            throw toDbError(database().lastError(), QStringLiteral("commit"));
-    }
-    void rollback() override
-    {
-        m_inTx = false;
-        if (!database().rollback())
-            throw toDbError(database().lastError(), QStringLiteral("rollback"));
-    }
-    bool inTransaction() const override { return m_inTx; }
-
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-    // Only data statements count rows; the driver warns on the others.
-    static bool isDataStatement(const QString &sql)
-    {
-        static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        return dml.match(sql).hasMatch();
+        if (m_txLost)
+            throw DbConnectionError(QStringLiteral("transaction lost with the connection"), -902);
+        if (m_lost || !database().isOpen())
+            reconnect();
     }
 
-private:
-
-    static void prepareAndExec(QSqlQuery &q, const QString &sql, const SqlParams &params)
+    void lost()
     {
-        const QStringList names = placeholderNames(sql);
-        if (names.isEmpty()) {
-            if (!q.exec(sql))
-                throw toDbError(q.lastError(), sql);
-            return;
+        m_lost = true;
+        if (m_inTx)
+            m_txLost = true;
+        m_prepared.clear();
+    }
+
+    void reconnect()
+    {
+        m_prepared.clear();
+        QSqlDatabase db = database();
+        // The driver keeps a lost transaction's handle across close() and would then refuse
+        // to begin another.
+        if (db.isOpen())
+            db.rollback();
+        db.close();
+        ++m_generation;
+        if (!db.open()) {
+            m_lost = true;
+            const DbError e = toDbError(db.lastError(), m_location);
+            throw DbConnectionError(e.message(), e.sqlCode(), QStringLiteral("connect"));
         }
-        if (!q.prepare(sql))
-            throw toDbError(q.lastError(), sql);
-        for (const QString &name : names)
-            q.bindValue(QLatin1Char(':') + name, toDriver(paramValue(params, name)));
-        if (!q.exec())
-            throw toDbError(q.lastError(), sql);
+        m_lost = false;
+    }
+
+    void endLostTransaction()
+    {
+        m_inTx = m_txLost = false;
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.rollback(); // fails on the dead line, but lets the driver forget the handle
+    }
+
+    // The driver reports a dead line with SQLCODE -902 (or -901/-904, or nothing at all);
+    // the same codes also stand for refusals, so the connection is asked directly.
+    bool connectionFailed(const DbError &e) const
+    {
+        switch (e.sqlCode()) {
+        case -902:
+        case -901:
+        case -904:
+        case 0:
+            return !alive();
+        default:
+            return false;
+        }
+    }
+
+    bool alive() const
+    {
+        if (m_lost)
+            return false;
+        const QSqlDatabase db = database();
+        if (!db.isOpen() || !db.driver())
+            return false;
+        const QVariant h = db.driver()->handle();
+        if (h.metaType().sizeOf() != qsizetype(sizeof(isc_db_handle)))
+            return true; // cannot ask: take the error as the driver gave it
+        isc_db_handle handle = *static_cast<const isc_db_handle *>(h.constData());
+        if (!handle)
+            return false;
+        ISC_STATUS_ARRAY status{};
+        char item = isc_info_ods_version;
+        char buffer[16] = {};
+        return isc_database_info(status, &handle, 1, &item, short(sizeof buffer), buffer) == 0;
     }
 
     static ColumnInfo describe(const QSqlField &f, bool byteLengths)
@@ -263,38 +484,46 @@ private:
     }
 
     QString m_name;
+    QString m_location;
     bool m_inTx = false;
+    bool m_lost = false;   // the connection is gone: opened again before the next use
+    bool m_txLost = false; // ... with a transaction open: every call fails until it ends
+    int m_generation = 0;
+    QHash<QString, QVector<ColumnInfo>> m_columns;
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
 };
 
 class IbaseStatement final : public DbStatement
 {
 public:
-    IbaseStatement(const QSqlDatabase &db, const QString &sql)
-        : m_query(db), m_sql(sql), m_names(placeholderNames(sql)), m_counts(IbaseDb::isDataStatement(sql))
-    {
-        if (!m_query.prepare(sql))
-            throw toDbError(m_query.lastError(), sql);
-    }
+    IbaseStatement(IbaseDb &db, const QString &sql) : m_db(db), m_sql(sql) { acquire(); }
 
     int exec(const SqlParams &params) override
     {
-        for (const QString &name : m_names)
-            m_query.bindValue(QLatin1Char(':') + name, toDriver(paramValue(params, name)));
-        if (!m_query.exec())
-            throw toDbError(m_query.lastError(), m_sql);
-        return m_counts ? m_query.numRowsAffected() : 0;
+        return m_db.guarded(m_sql, [&] {
+            if (m_generation != m_db.generation())
+                acquire();
+            m_p->run(params);
+            return m_p->counts ? m_p->query.numRowsAffected() : 0;
+        });
     }
 
 private:
-    QSqlQuery m_query;
+    void acquire()
+    {
+        m_p = m_db.guarded(m_sql, [&] { return m_db.acquire(m_sql); });
+        m_generation = m_db.generation();
+    }
+
+    IbaseDb &m_db;
     QString m_sql;
-    QStringList m_names;
-    bool m_counts;
+    std::shared_ptr<Prepared> m_p;
+    int m_generation = 0;
 };
 
 std::unique_ptr<DbStatement> IbaseDb::prepare(const QString &sql)
 {
-    return std::make_unique<IbaseStatement>(database(), sql);
+    return std::make_unique<IbaseStatement>(*this, sql);
 }
 
 } // namespace
