@@ -46,7 +46,9 @@ running_pid() {
   pid=$(cat "$pidfile")
   [[ "$pid" =~ ^[0-9]+$ ]] || return 1
   [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$server_bin" ] || return 1
-  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "FIREBIRD=$root" || return 1
+  local env
+  env=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null) || return 1
+  [[ $'\n'"$env"$'\n' == *$'\n'"FIREBIRD=$root"$'\n'* ]] || return 1
   echo "$pid"
 }
 
@@ -63,7 +65,10 @@ listening() {
   hex=$(printf '0100007F:%04X' "$2")
   inode=$(awk -v a="$hex" '$2 == a && $4 == "0A" { print $10 }' /proc/net/tcp)
   [ -n "$inode" ] || return 1
-  ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "socket:\[$inode\]"
+  # Not a pipe into grep -q: with pipefail, ls killed by the early exit would count as failure.
+  local fds
+  fds=$(ls -l "/proc/$pid/fd" 2>/dev/null) || return 1
+  [[ "$fds" == *"socket:[$inode]"* ]]
 }
 
 # A server that has exited counts as gone even while it waits to be reaped as a zombie.
@@ -216,14 +221,18 @@ restart_server() {
     </dev/null >>"$root/server.out" 2>&1) &
   pid=$!
   echo "$pid" >"$pidfile"
-  for i in $(seq 200); do
+  for i in $(seq 600); do
     listening "$pid" "$port" && break
     [ -d "/proc/$pid" ] || break
     sleep 0.05
   done
   if ! listening "$pid" "$port"; then
+    alive "$pid" && echo "fbserver: pid $pid runs but does not listen after $i checks" >&2 \
+      || echo "fbserver: pid $pid exited after $i checks" >&2
+    ss -tanp 2>/dev/null | grep ":$port " >&2 || true
     kill -KILL "$pid" 2>/dev/null || true
     rm -f "$pidfile"
+    tail -5 "$root/server.out" >&2 || true
     fail "could not listen on 127.0.0.1/$port again (taken by another program?)"
   fi
   echo "fbserver: pid $pid on 127.0.0.1/$port again"

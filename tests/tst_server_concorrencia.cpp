@@ -20,6 +20,7 @@
 
 #include <QPushButton>
 #include <QProcess>
+#include <QMap>
 #include <QSet>
 #include <QtTest>
 #include <cstdio>
@@ -159,6 +160,8 @@ int estacao(const QStringList &args)
     try {
         auto db = openFirebird(TestServer::location(args.at(0)));
         auto lista = listaDeLancamentos(*db, mes);
+        std::printf("ready\n");
+        std::fflush(stdout);
         char line[16];
         if (!std::fgets(line, sizeof line, stdin))
             return 3;
@@ -292,6 +295,8 @@ class TstServerConcorrencia : public QObject
     {
         if (!privado)
             privado = std::make_unique<PrivateServer>();
+        else if (const QString why = privado->restart(); !why.isEmpty())
+            qWarning("%s", qPrintable(why));
         return *privado;
     }
 
@@ -306,7 +311,6 @@ class TstServerConcorrencia : public QObject
     // Keys go to the focused control of the screen, which is made the active window first.
     static bool ativa(QWidget *tela)
     {
-        tela->raise();
         tela->activateWindow();
         QApplication::setActiveWindow(tela);
         return QTest::qWaitForWindowActive(tela);
@@ -336,7 +340,8 @@ private slots:
         msgs.reset();
         // A case that failed with its server stopped must not leave the next one without it.
         if (privado)
-            privado->restart();
+            if (const QString why = privado->restart(); !why.isEmpty())
+                qWarning("%s", qPrintable(why));
     }
     void cleanupTestCase() { privado.reset(); }
 
@@ -359,13 +364,20 @@ private slots:
                                 {QString::fromLatin1(kWorkerArg), banco->path(), QString::number(n),
                                  QString::number(kCada), mes.toString(QStringLiteral("yyyy-MM"))});
         }
-        for (auto &p : procs)
-            QVERIFY2(p->waitForStarted(), qPrintable(p->errorString()));
         // All connected and waiting: go at once, so that their saves interleave.
+        for (auto &p : procs) {
+            QVERIFY2(p->waitForStarted(), qPrintable(p->errorString()));
+            while (!p->canReadLine() && p->state() == QProcess::Running)
+                p->waitForReadyRead(1000);
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
         for (auto &p : procs)
             p->write("go\n");
+        for (auto &p : procs)
+            QVERIFY(p->waitForBytesWritten(10000));
 
         QSet<qint64> codigos;
+        QMap<qint64, int> deQuem; // code -> workstation
         for (int n = 1; n <= kEstacoes; ++n) {
             QProcess &p = *procs[size_t(n - 1)];
             QVERIFY2(p.waitForFinished(240000), qPrintable(QStringLiteral("workstation %1 did not finish").arg(n)));
@@ -381,10 +393,18 @@ private slots:
                 const qint64 cd = line.mid(2).trimmed().toLongLong();
                 QVERIFY2(!codigos.contains(cd), qPrintable(QStringLiteral("code %1 saved twice").arg(cd)));
                 codigos.insert(cd);
+                deQuem.insert(cd, n);
                 ++gravados;
             }
             QCOMPARE(gravados, kCada);
         }
+        // They did save at the same time: in code order the workstation keeps changing.
+        int trocas = 0, antes = 0;
+        for (int n : std::as_const(deQuem)) {
+            trocas += antes != 0 && n != antes;
+            antes = n;
+        }
+        QVERIFY2(trocas >= kCada / 5, qPrintable(QStringLiteral("only %1 changes of workstation").arg(trocas)));
 
         Money esperado;
         for (int n = 1; n <= kEstacoes; ++n)
@@ -647,7 +667,7 @@ private slots:
         // Restarted while nobody was working: the next read just works.
         QCOMPARE(srv.stop(), QString());
         QCOMPARE(srv.restart(), QString());
-        s->ConsultarClick();
+        QVERIFY_THROWS_NO_EXCEPTION(s->ConsultarClick());
         QCOMPARE(msgs->count(), 2);
         QVERIFY(ds->locate(QStringLiteral("CDLANCAMENTO"), cd));
     }

@@ -329,6 +329,8 @@ int main(int argc, char **argv)
         report(QStringLiteral("4 workstations, 4 activities"), workstations(loc, 4, saves, false));
         report(QStringLiteral("4 workstations, 1 activity (contended limit)"),
                workstations(loc, 4, saves, true));
+        // Once more alone, to tell the order of the runs from their figures.
+        report(QStringLiteral("1 workstation, again"), workstations(loc, 1, saves, true));
 
         // The reconnect.
         auto db = openFirebird(loc);
