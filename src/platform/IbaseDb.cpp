@@ -302,6 +302,7 @@ public:
 
 private:
     static constexpr int kMaxPrepared = 64;
+    static constexpr int kMaxDescribed = 2000;
 
     void runQuery(const QString &sql, const SqlParams &params, const ColumnsFn &onColumns,
                   const RowFn &onRow, bool &delivered)
@@ -342,6 +343,9 @@ private:
         QVector<ColumnInfo> cols(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             cols[i] = describe(rec.field(i), true);
+        // The program has a few hundred query texts; more means texts built on the fly.
+        if (m_columns.size() >= kMaxDescribed)
+            m_columns.clear();
         m_columns.insert(sql, cols);
         return cols;
     }
