@@ -448,7 +448,7 @@ void TFrmCadastro::GravarClick()
     try {
         ok = grava();
     } catch (const DbConnectionError &) {
-        // Nothing reached the database: the row goes back to being edited, so the user
+        // The save did not get through: the row goes back to being edited, so the user
         // saves again once the server answers. The error handler tells why.
         if (!m_ds->isEditing())
             m_ds->unpost();
