@@ -197,6 +197,15 @@ private slots:
         QPushButton *txt = s->findChild<QPushButton *>(aba == 0 ? "txtBenef" : "txtGeral");
         QTest::mouseClick(txt, Qt::LeftButton);
         QCOMPARE(s->pageControl()->currentIndex(), 1 - aba);
+        // And so do the keys, the focus following into the page shown.
+        tecla(s.get(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(s->pageControl()->currentIndex(), aba);
+        tecla(s.get(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(s->pageControl()->currentIndex(), 1);
+        QTRY_COMPARE(foco(), s->pickerBeneficiario());
+        tecla(s.get(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(s->pageControl()->currentIndex(), 0);
+        QTRY_COMPARE(foco(), s->pickerRecurso());
     }
 
     // Rows, order, total and filter text of "Relatório Geral" for each choice.

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -57,6 +58,38 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall-clock and processor time of repeated runs. The embedded engine works in this
+// process, so its processor time counts the reading whatever else the machine runs.
+struct Tempos
+{
+    std::vector<double> wall, cpu;
+    QElapsedTimer timer;
+    double cpu0 = 0;
+    void start()
+    {
+        cpu0 = cpuMs();
+        timer.restart();
+    }
+    void stop()
+    {
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpu0);
+    }
+    QString text() const
+    {
+        return QStringLiteral("median %1 ms (processor %2 ms)")
+            .arg(median(wall), 0, 'f', 0)
+            .arg(median(cpu), 0, 'f', 0);
+    }
+};
 
 QString joinedSql(bool distinct)
 {
@@ -88,8 +121,11 @@ QStringList assinaturas(const ClientDataSet &ds)
     out.reserve(ds.recordCount());
     ds.forEachRow([&](int p) {
         QStringList cells;
-        for (int i : idx)
-            cells << ds.displayTextAt(p, i);
+        for (int i : idx) {
+            const QVariant v = ds.valueAt(p, i);
+            cells << (v.metaType() == QMetaType::fromType<Money>() ? QString::number(v.value<Money>().cents())
+                                                                   : ds.displayTextAt(p, i));
+        }
         out << cells.join(QLatin1Char('|'));
     });
     out.sort();
@@ -138,9 +174,13 @@ int main(int argc, char **argv)
                                      QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption joinsOpt(QStringLiteral("no-joined"),
                                       QStringLiteral("Skip the joined queries."));
+    const QCommandLineOption detailOpt(QStringLiteral("detail"),
+                                       QStringLiteral("Break the reading down: server, driver, dataset."));
+    const QCommandLineOption readingOpt(QStringLiteral("reading-only"),
+                                        QStringLiteral("Stop after the reading measurements."));
     const QCommandLineOption allOpt(QStringLiteral("all-years"),
-                                    QStringLiteral("Also list every seeded year at once (memory)."));
-    parser.addOptions({dbOpt, schemaOpt, anosOpt, porAnoOpt, outrosOpt, runsOpt, joinsOpt, allOpt});
+                                    QStringLiteral("Only list every seeded year at once (time and memory)."));
+    parser.addOptions({dbOpt, schemaOpt, anosOpt, porAnoOpt, outrosOpt, runsOpt, joinsOpt, detailOpt, readingOpt, allOpt});
     parser.process(app);
 
     BenchRelGeral::Carga carga;
@@ -182,16 +222,83 @@ int main(int argc, char **argv)
               << db->scalar(QStringLiteral("SELECT COUNT(*) FROM LANCAMENTO")).toLongLong()
               << " entries, years " << primeiro << "-" << ultimo << Qt::endl;
 
+        // Every seeded year at once, in a process that has read nothing else yet.
+        if (parser.isSet(allOpt)) {
+            TFrmRelGeral tela(db.get());
+            tela.resize(1366, 700);
+            tela.show();
+            QApplication::processEvents();
+            const qint64 antes = statusKb("VmRSS:");
+            tela.dataInicio()->setDate(QDate(primeiro, 1, 1));
+            tela.dataFim()->setDate(fim);
+            Tempos t;
+            t.start();
+            tela.ConsultarClick();
+            QApplication::processEvents();
+            t.stop();
+            out() << "all " << (ultimo - primeiro + 1) << " years: " << tela.qryRelGeral()->recordCount()
+                  << " rows, total " << tela.totalGeral()->text() << ", " << t.text()
+                  << ", resident set " << mb(antes) << " -> " << mb(statusKb("VmRSS:")) << ", peak "
+                  << mb(statusKb("VmHWM:")) << Qt::endl;
+            return 0;
+        }
+
         // Warm the page cache once, as a workstation that has been running would be.
         {
             ConsultaLancamentos c(QStringLiteral("aquece"), db.get());
             c.abre(ini, fim, 1);
         }
 
+        if (parser.isSet(detailOpt)) {
+            const QString semOrdem = ConsultaLancamentos::sql();
+            const QString sql = semOrdem + QStringLiteral(" ORDER BY l.DATA, l.CDLANCAMENTO");
+            const QString semDesempate = semOrdem + QStringLiteral(" ORDER BY l.DATA");
+            const QString contagem = QStringLiteral("SELECT COUNT(*) FROM LANCAMENTO l WHERE l.DATA BETWEEN "
+                                                    ":PDTINI AND :PDTFIN AND l.CDSETOR = :CODSETOR");
+            const auto mede = [&](const char *rotulo, const QString &q) {
+                Tempos t;
+                for (int i = 0; i < runs; ++i) {
+                    int n = 0;
+                    t.start();
+                    db->query(q, params, [](const QVector<ColumnInfo> &) {}, [&](const QVariant *) { ++n; });
+                    t.stop();
+                }
+                out() << "  " << rotulo << ": " << t.text() << Qt::endl;
+            };
+            out() << "reading, broken down (rows through the driver, nothing kept):" << Qt::endl;
+            mede("count only", contagem);
+            mede("entries, by date and code", sql);
+            mede("entries, by date", semDesempate);
+            mede("entries, no order (the screen's reading)", semOrdem);
+            mede("entries, by secretariat and date (index order)",
+                 QString(semDesempate).replace(QStringLiteral("ORDER BY l.DATA"),
+                                               QStringLiteral("ORDER BY l.CDSETOR, l.DATA")));
+            Tempos t;
+            for (int i = 0; i < runs; ++i) {
+                ClientDataSet ds;
+                ds.setDb(db.get());
+                ds.setCommandText(semOrdem);
+                for (auto it = params.cbegin(); it != params.cend(); ++it)
+                    ds.setParam(it.key(), it.value());
+                t.start();
+                ds.open();
+                t.stop();
+            }
+            out() << "  entries kept in a dataset, no order: " << t.text() << Qt::endl;
+            t = Tempos();
+            for (int i = 0; i < runs; ++i) {
+                NomesSecretaria nomes;
+                t.start();
+                nomes.le(*db, 1);
+                t.stop();
+            }
+            out() << "  names of the secretariat: " << t.text() << Qt::endl;
+        }
+
         QStringList referencia;
         if (!parser.isSet(joinsOpt)) {
             for (bool distinct : {true, false}) {
-                std::vector<double> t;
+                Tempos t;
                 int rows = 0;
                 for (int i = 0; i < runs; ++i) {
                     ClientDataSet ds;
@@ -199,28 +306,28 @@ int main(int argc, char **argv)
                     ds.setCommandText(joinedSql(distinct));
                     for (auto it = params.cbegin(); it != params.cend(); ++it)
                         ds.setParam(it.key(), it.value());
-                    timer.restart();
+                    t.start();
                     ds.open();
-                    t.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    t.stop();
                     rows = ds.recordCount();
                     if (distinct && i == 0)
                         referencia = assinaturas(ds);
                 }
                 out() << (distinct ? "joined query with DISTINCT:    " : "joined query without DISTINCT: ")
-                      << rows << " rows, median " << ms(median(t)) << Qt::endl;
+                      << rows << " rows, " << t.text() << Qt::endl;
             }
         }
 
         {
-            std::vector<double> t;
+            Tempos t;
             ConsultaLancamentos c(QStringLiteral("qry_relgeral1"), db.get());
             for (int i = 0; i < runs; ++i) {
                 c.fecha();
-                timer.restart();
+                t.start();
                 c.abre(ini, fim, 1);
-                t.push_back(double(timer.nsecsElapsed()) / 1e6);
+                t.stop();
             }
-            out() << "entries alone + names:         " << c.linhas() << " rows, median " << ms(median(t))
+            out() << "entries alone + names:         " << c.linhas() << " rows, " << t.text()
                   << Qt::endl;
             if (!referencia.isEmpty()) {
                 const bool iguais = assinaturas(*c.dataSet()) == referencia;
@@ -228,6 +335,9 @@ int main(int argc, char **argv)
                       << ", ordered by date: " << (porData(*c.dataSet()) ? "yes" : "NO") << Qt::endl;
             }
         }
+
+        if (parser.isSet(readingOpt))
+            return 0;
 
         // The screen as the user drives it.
         TFrmRelGeral tela(db.get());
@@ -237,37 +347,37 @@ int main(int argc, char **argv)
         tela.dataInicio()->setDate(ini);
         tela.dataFim()->setDate(fim);
         {
-            std::vector<double> t;
+            Tempos t;
             for (int i = 0; i < runs; ++i) {
                 tela.cancelarClick();
                 QApplication::processEvents();
-                timer.restart();
+                t.start();
                 tela.ConsultarClick();
                 QApplication::processEvents(); // the grid shows the list
-                t.push_back(double(timer.nsecsElapsed()) / 1e6);
+                t.stop();
             }
             out() << "screen Consultar (read, total, grid): " << tela.qryRelGeral()->recordCount()
-                  << " rows, total " << tela.totalGeral()->text() << ", median " << ms(median(t))
+                  << " rows, total " << tela.totalGeral()->text() << ", " << t.text()
                   << " (target 1200 ms)" << Qt::endl;
         }
         {
             // Narrowing by a picker: the rows already held are filtered again.
             ClientDataSet *recursos = tela.lista(QStringLiteral("tb_recurso"));
             ClientDataSet *fornecedores = tela.lista(QStringLiteral("tb_fornecedor"));
-            std::vector<double> t;
+            Tempos t;
             for (int i = 0; i < runs; ++i) {
                 recursos->setRecNo(i % recursos->recordCount());
                 tela.pickerRecurso()->setValue(recursos->value(QStringLiteral("CDRECURSO")));
                 fornecedores->setRecNo(i % fornecedores->recordCount());
                 tela.pickerFornecedor()->setValue(fornecedores->value(QStringLiteral("CDFORNECEDOR")));
                 tela.empenho()->setCurrentIndex(i % 3);
-                timer.restart();
+                t.start();
                 tela.ConsultarClick();
                 QApplication::processEvents();
-                t.push_back(double(timer.nsecsElapsed()) / 1e6);
+                t.stop();
             }
             out() << "narrowing by resource, supplier, commitment: " << tela.qryRelGeral()->recordCount()
-                  << " rows, median " << ms(median(t)) << Qt::endl;
+                  << " rows, " << t.text() << Qt::endl;
             tela.pickerRecurso()->clearValue();
             tela.pickerFornecedor()->clearValue();
             tela.empenho()->setCurrentIndex(2);
@@ -298,32 +408,20 @@ int main(int argc, char **argv)
             grupo.dataInicio()->setDate(ini);
             grupo.dataFim()->setDate(fim);
             grupo.ConsultarClick();
-            std::vector<double> t;
+            Tempos t;
             ClientDataSet *grupos = grupo.lista(QStringLiteral("tb_Grupo"));
             for (int i = 0; i < runs; ++i) {
                 grupos->setRecNo(i % grupos->recordCount());
                 grupo.pickerSegundo()->setValue(grupos->value(QStringLiteral("CDGRUPO")));
-                timer.restart();
+                t.start();
                 grupo.ConsultarClick();
                 QApplication::processEvents();
-                t.push_back(double(timer.nsecsElapsed()) / 1e6);
+                t.stop();
             }
             out() << "group screen, narrowing by a group: " << grupo.qryRelGeral()->recordCount()
-                  << " rows, median " << ms(median(t)) << Qt::endl;
+                  << " rows, " << t.text() << Qt::endl;
         }
 
-        if (parser.isSet(allOpt)) {
-            const qint64 antes = statusKb("VmRSS:");
-            tela.dataInicio()->setDate(QDate(primeiro, 1, 1));
-            tela.dataFim()->setDate(fim);
-            timer.restart();
-            tela.ConsultarClick();
-            QApplication::processEvents();
-            const double tempo = double(timer.elapsed());
-            out() << "all " << (ultimo - primeiro + 1) << " years: " << tela.qryRelGeral()->recordCount()
-                  << " rows in " << ms(tempo) << ", resident set " << mb(antes) << " -> "
-                  << mb(statusKb("VmRSS:")) << ", peak " << mb(statusKb("VmHWM:")) << Qt::endl;
-        }
     } catch (const TarvoError &e) {
         out() << "error: " << e.message() << Qt::endl;
         return 1;

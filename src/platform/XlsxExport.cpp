@@ -56,8 +56,9 @@ Result writeDataSet(const QString &path, const QString &sheetName, const ClientD
         if (total && g.field.compare(total->field, Qt::CaseInsensitive) == 0)
             totalCol = c;
         sheet.writeText(0, c, g.title.isEmpty() ? g.field : g.title, XlsxStyle::header());
-        // Grid widths are in characters too; a little room for the spreadsheet's padding.
-        sheet.setColumnWidth(c, c, std::max(g.widthChars, 4) + 2);
+        // Grid widths are in characters too; the title is never cut.
+        const int titulo = int((g.title.isEmpty() ? g.field : g.title).size());
+        sheet.setColumnWidth(c, c, std::max(g.widthChars, titulo) + 2);
     }
     sheet.freezePanes(1, 0);
 

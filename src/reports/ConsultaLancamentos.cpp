@@ -71,14 +71,20 @@ struct ConsultaLancamentos::Indices
 
 QString ConsultaLancamentos::sql()
 {
-    // The entry code breaks ties between entries of one day, so the order never varies
-    // from one reading to the next.
+    // No ORDER BY: the server sorting whole rows took longer than reading them; the rows
+    // are put in order in memory instead, by two integers (ordem()).
     return QStringLiteral(
         "SELECT l.CDLANCAMENTO, l.DESCRICAO, l.DATA, l.VALOR, l.OBS, l.CDATIVIDADE,\r\n"
         "  l.CDFORNECEDOR, l.CDRECURSO, l.CDUSUARIO, l.CDBENEFICIARIO, l.EMPENHADO, l.QUANT\r\n"
         "FROM LANCAMENTO l\r\n"
-        "WHERE l.DATA BETWEEN :PDTINI AND :PDTFIN AND l.CDSETOR = :CODSETOR\r\n"
-        "ORDER BY l.DATA, l.CDLANCAMENTO");
+        "WHERE l.DATA BETWEEN :PDTINI AND :PDTFIN AND l.CDSETOR = :CODSETOR");
+}
+
+QString ConsultaLancamentos::ordem()
+{
+    // The entry code breaks ties between entries of one day, so the order never varies
+    // from one reading to the next.
+    return QStringLiteral("DATA;CDLANCAMENTO");
 }
 
 ConsultaLancamentos::ConsultaLancamentos(const QString &dataSetName, Db *db)
@@ -146,6 +152,8 @@ bool ConsultaLancamentos::abre(const QDate &inicio, const QDate &fim, int codSet
     m_ds->setParam(QStringLiteral("CODSETOR"), codSetor);
     *m_idx = Indices();
     m_ds->open();
+    if (m_ds->indexFieldNames().isEmpty())
+        m_ds->setIndexFieldNames(ordem()); // kept for later readings
     m_ds->fieldByName(QStringLiteral("VALOR"))->setCurrency(true);
     m_inicio = inicio;
     m_fim = fim;

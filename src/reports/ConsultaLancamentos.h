@@ -69,6 +69,8 @@ public:
     const NomesSecretaria &nomes() const { return *m_nomes; }
 
     static QString sql();
+    // The rows' order: by date, then by entry code.
+    static QString ordem();
 
 private:
     struct Indices;

@@ -27,7 +27,7 @@ void TFrmImpLancamentoBenef::setColunaAtividade(const QString &campo, const QStr
 
 ReportDefinition TFrmImpLancamentoBenef::definicao(const QString &nomeMunicipio) const
 {
-    ReportDefinition def =
+    ListReportBuilder builder =
         ListReportBuilder(QStringLiteral("RELATÓRIO POR BENEFICIÁRIOS"))
             .margins(QMarginsF(10, 10, 5, 10))
             .titleFont(ReportFont::of(12, true, true))
@@ -44,8 +44,8 @@ ReportDefinition TFrmImpLancamentoBenef::definicao(const QString &nomeMunicipio)
             .column(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 22, Qt::AlignRight,
                     ValueFormat::Currency)
             .column(QStringLiteral("RECURSO"), QStringLiteral("RECURSO"), 20)
-            .summary(QStringLiteral("TOTAL...."), textos.total)
-            .build();
+            .summary(QStringLiteral("TOTAL...."), textos.total);
+    ReportDefinition def = builder.build();
     CabecalhoLista::adicionar(def, nomeMunicipio);
 
     // Only the period is printed: a small box at the left.

@@ -29,7 +29,7 @@ void TFrmImpLancamentogeral::setColunaAtividade(const QString &campo, const QStr
 
 ReportDefinition TFrmImpLancamentogeral::definicao(const QString &nomeMunicipio) const
 {
-    ReportDefinition def =
+    ListReportBuilder builder =
         ListReportBuilder(QStringLiteral("RELATÓRIO DE LANÇAMENTOS"))
             .margins(QMarginsF(10, 10, 5, 10))
             .titleFont(ReportFont::of(12, true, true))
@@ -47,12 +47,12 @@ ReportDefinition TFrmImpLancamentogeral::definicao(const QString &nomeMunicipio)
             .column(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 18, Qt::AlignRight,
                     ValueFormat::Currency)
             .column(QStringLiteral("BENEFICIÁRIO"), QStringLiteral("BENEFICIARIO"), 34)
-            .summary(QStringLiteral("TOTAL...."), textos.total)
-            .build();
+            .summary(QStringLiteral("TOTAL...."), textos.total);
+    ReportDefinition def = builder.build();
     CabecalhoLista::adicionar(def, nomeMunicipio);
 
-    // The filter box under the title, first page only.
-    const double w = def.contentWidthMm();
+    // The filter box under the title, first page only, as wide as the table.
+    const double w = builder.columnEdges().back();
     ReportBand &title = def.band(BandType::Title);
     const double top = 10, line = 5;
     title.heightMm = top + 3 * line + 3;

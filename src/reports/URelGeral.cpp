@@ -11,16 +11,19 @@
 #include "reports/UImpLancamentoGeral.h"
 #include "shell/Sessao.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,14 +102,14 @@ RelGeralConfig RelGeralConfig::atividade()
     c.segundaChave = QStringLiteral("CDATIVIDADE");
     c.segundaColuna = QStringLiteral("NOME\t40\tATIVIDADE");
     c.colunasGeral = {
-        QStringLiteral("DATA\t10\tDATA\tT"),          QStringLiteral("ATIVIDADE\t30\tATIVIDADE\tT"),
+        QStringLiteral("DATA\t12\tDATA\tT"),          QStringLiteral("ATIVIDADE\t30\tATIVIDADE\tT"),
         QStringLiteral("QUANT\t8\tQUANT\tT"),         QStringLiteral("DESCRICAO\t35\tDESCRIÇÃO\tT"),
         QStringLiteral("FORNECEDOR\t30\tFORNECEDOR\tT"), QStringLiteral("VALOR\t16\tVALOR\tT"),
         QStringLiteral("BENEFICIARIO\t60\tBENEFICIÁRIO\tT"), QStringLiteral("RECURSO\t25\tRECURSO\tT"),
         QStringLiteral("EMPENHADO\t1\tEMPENHADO\tT"), QStringLiteral("OBS\t20\tAUTORIZAÇÃO\tT"),
         QStringLiteral("USUARIO\t25\tUSUARIO\tT")};
     c.colunasBenef = {
-        QStringLiteral("DATA\t10\tDATA\tT"),          QStringLiteral("BENEFICIARIO\t35\tBENEFICIÁRIO\tT"),
+        QStringLiteral("DATA\t12\tDATA\tT"),          QStringLiteral("BENEFICIARIO\t35\tBENEFICIÁRIO\tT"),
         QStringLiteral("ATIVIDADE\t30\tATIVIDADE\tT"), QStringLiteral("QUANT\t8\tQUANT\tT"),
         QStringLiteral("DESCRICAO\t40\tDESCRIÇÃO\tT"), QStringLiteral("VALOR\t16\tVALOR\tT"),
         QStringLiteral("RECURSO\t30\tRECURSO\tT"),     QStringLiteral("FORNECEDOR\t30\tFORNECEDOR\tT"),
@@ -135,7 +138,7 @@ RelGeralConfig RelGeralConfig::grupo()
     c.segundaChave = QStringLiteral("CDGRUPO");
     c.segundaColuna = QStringLiteral("NOME\t40\tGRUPO");
     c.colunasGeral = {
-        QStringLiteral("DATA\t10\tDATA\tT"),          QStringLiteral("GRUPO\t30\tGRUPO\tT"),
+        QStringLiteral("DATA\t12\tDATA\tT"),          QStringLiteral("GRUPO\t30\tGRUPO\tT"),
         QStringLiteral("FORNECEDOR\t30\tFORNECEDOR\tT"), QStringLiteral("QUANT\t8\tQUANT\tT"),
         QStringLiteral("DESCRICAO\t40\tDESCRIÇÃO\tT"), QStringLiteral("VALOR\t16\tVALOR\tT"),
         QStringLiteral("BENEFICIARIO\t30\tBENEFICIÁRIO\tT"), QStringLiteral("RECURSO\t30\tRECURSO\tT"),
@@ -221,6 +224,8 @@ void TFrmRelGeral::buildUi()
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
+    // The tabs never hold the keyboard: it goes to the controls of the page shown.
+    m_pages->setFocusPolicy(Qt::NoFocus);
     m_pages->tabBar()->setFocusPolicy(Qt::NoFocus);
     m_pages->addTab(buildGeral(), QStringLiteral("Relatório Geral"));
     m_pages->addTab(buildBenef(), QStringLiteral("Relatório Beneficiários"));
@@ -390,6 +395,33 @@ void TFrmRelGeral::mostraAba(int index)
     m_pages->setCurrentIndex(index);
     m_txtGeral->setChecked(index == 0);
     m_txtBenef->setChecked(index == 1);
+}
+
+void TFrmRelGeral::FormActivate()
+{
+    TFrmTela::FormActivate();
+    // The window frame hands the keyboard to the screen itself when it activates it; the
+    // user starts typing in the first control of the page shown instead.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *w = focoPadrao();
+        if (QApplication::focusWidget() == this && w && w->isVisible() && w->isEnabled())
+            w->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool TFrmRelGeral::FormKeyDown(QKeyEvent *ke)
+{
+    // Ctrl+Tab, Ctrl+PgUp and Ctrl+PgDn switch tabs from the keyboard, as on the
+    // maintenance screens.
+    if (!(ke->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (ke->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: mostraAba(1 - m_pages->currentIndex()); return true;
+    case Qt::Key_PageUp: mostraAba(0); return true;
+    case Qt::Key_PageDown: mostraAba(1); return true;
+    default: return false;
+    }
 }
 
 QWidget *TFrmRelGeral::focoPadrao() const

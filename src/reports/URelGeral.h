@@ -93,10 +93,13 @@ public:
     QLabel *totalBenef() const { return m_totalBenef; }
     QPushButton *button(const QString &name) const;
 
+    void FormActivate() override;
+
 protected:
     TFrmRelGeral(RelGeralConfig config, Db *db, QWidget *parent);
 
     QWidget *focoPadrao() const override;
+    bool FormKeyDown(QKeyEvent *ke) override;
 
 private:
     void buildUi();
