@@ -288,6 +288,7 @@ private slots:
     // Missing master rows leave names empty and the entry is still listed and summed.
     void namesComeFromTheSecretariatsRows()
     {
+        t->execScript("UPDATE GRUPOATIV SET NOME = 'GRUPO A DE ATIVIDADES DE SAUDE BASICA E OUTRAS' WHERE CDGRUPO = 10");
         auto s = abre(true);
         datas(*s, QDate(2026, 3, 1), QDate(2026, 3, 31));
         s->ConsultarClick();
@@ -297,7 +298,14 @@ private slots:
         QCOMPARE(campo(ds, 2, "RECURSO"), QString("REC X"));
         QCOMPARE(campo(ds, 2, "BENEFICIARIO"), QString("JOSE DA SILVA"));
         QCOMPARE(campo(ds, 2, "USUARIO"), QString("ADMIN"));
-        QCOMPARE(campo(ds, 2, "GRUPO"), QString("GRUPO A"));
+        // The group's name as a text of 40 on the general list, of 20 on the beneficiaries'.
+        QCOMPARE(campo(ds, 2, "GRUPO"), QString("GRUPO A DE ATIVIDADES DE SAUDE BASICA E "));
+        s->todos()->setChecked(true);
+        s->dataInicioB()->setDate(QDate(2026, 3, 1));
+        s->dataFimB()->setDate(QDate(2026, 3, 31));
+        s->bt_consultaBClick();
+        QCOMPARE(campo(*s->qryRelBenef(), 2, "GRUPO"), QString("GRUPO A DE ATIVIDADE"));
+        QCOMPARE(campo(*s->qryRelBenef(), 2, "BENEFICIARIO"), QString("JOSE DA SILVA"));
         QCOMPARE(campo(ds, 2, "CDGRUPO"), QString("10"));
         QCOMPARE(campo(ds, 2, "OBS"), QString("AUT 1/2026"));
         QCOMPARE(campo(ds, 2, "VALOR"), QString("R$ 100,00"));

@@ -133,8 +133,20 @@ ConsultaLancamentos::~ConsultaLancamentos() = default;
 
 void ConsultaLancamentos::addGrupo(ClientDataSet *grupos, int size)
 {
-    m_ds->addLookupField(QStringLiteral("GRUPO"), QStringLiteral("CDGRUPO"), grupos,
-                         QStringLiteral("CDGRUPO"), QStringLiteral("NOME"), FieldType::String, size);
+    // A text field of that size: longer names are cut to it, as the field holds them.
+    m_ds->addCalculatedField(
+        QStringLiteral("GRUPO"), FieldType::String, size,
+        [nomes = m_nomes, idx = m_idx, grupos, size](const ClientDataSet &ds, int phys) {
+            idx->resolve(ds);
+            const QVariant cd = ds.valueAt(phys, idx->atividade);
+            if (!cd.isValid())
+                return QVariant();
+            const auto it = nomes->grupoDaAtividade.constFind(int(cd.toLongLong()));
+            if (it == nomes->grupoDaAtividade.constEnd())
+                return QVariant();
+            const QVariant nome = grupos->lookup(QStringLiteral("CDGRUPO"), *it, QStringLiteral("NOME"));
+            return nome.isValid() ? QVariant(nome.toString().left(size)) : QVariant();
+        });
 }
 
 bool ConsultaLancamentos::abre(const QDate &inicio, const QDate &fim, int codSetor)

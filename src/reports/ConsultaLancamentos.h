@@ -46,8 +46,8 @@ public:
     // CDGRUPO (the activity's group) from the names.
     ClientDataSet *dataSet() const { return m_ds.get(); }
 
-    // Adds the field GRUPO: the name of the row's CDGRUPO in groups (key CDGRUPO, NOME).
-    // Before the first abre().
+    // Adds the field GRUPO, text of size: the name of the row's CDGRUPO in groups (key
+    // CDGRUPO, NOME), empty when the activity has no group. Before the first abre().
     void addGrupo(ClientDataSet *grupos, int size);
 
     // Reads the period's rows, unless those of the same period and secretariat are held
