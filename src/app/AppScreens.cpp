@@ -16,6 +16,8 @@
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
+#include "reports/URelGeral.h"
+#include "reports/URelGeral_GRUPO.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -37,4 +39,7 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral"), [] { return new TFrmRelGeral; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral_GRUPO"),
+                                  [] { return new TFrmRelGeral_GRUPO; });
 }
