@@ -4,6 +4,7 @@
 #include "access/UCadGrupoUsuario.h"
 #include "access/UCadSetor.h"
 #include "movements/UCadLancamento.h"
+#include "movements/UCadLancamento_autoriza.h"
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
@@ -22,6 +23,8 @@ void registerApplicationScreens()
 {
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadSetor"), [] { return new TFrmCadSetor; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamento"), [] { return new TFrmCadLancamento; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamento_autoriza"),
+                                  [] { return new TFrmCadLancamento_autoriza; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadGrupoUsuario"), [] { return new TFrmCadGrupoUsuario; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadSetorUsuario"), [] { return new TFrmCadSetorUsuario; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadUsuario"), [] { return new TFrmCadUsuario; });
