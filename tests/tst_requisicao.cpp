@@ -63,7 +63,7 @@ class TestRequisicao : public QObject
             "INSERT INTO BENEFICIARIO (CDBENEFICIARIO, NOME, CDSETOR) VALUES (1, 'ESCOLA X', 1);"
             "INSERT INTO GERAL (CDGERAL, USA_LIMITE_ATIVIDADE) VALUES (1, %2)")
                           .arg(limite, QString::fromLatin1(usa)));
-        t->db().exec(QStringLiteral("INSERT INTO EMPRESA (CDEMPRESA, NOME, CIDADE, FOTO) VALUES (1, 'PREFEITURA DE TESTE', :C, :F)"),
+        t->db().exec(QStringLiteral("INSERT INTO EMPRESA (CDEMPRESA, NOME, CIDADE, FOTO) VALUES (1, 'PREFEITURA MUNICIPAL DE SANTA CLARA DO OESTE', :C, :F)"),
                      {{"C", cidade}, {"F", foto.isEmpty() ? QVariant() : QVariant(foto)}});
         shell = std::make_unique<FakeShell>(t->db());
     }
@@ -189,6 +189,8 @@ private slots:
         QTest::newRow("negative unit refused") << "1" << "X" << "-2" << "" << ""
                                                << QString::fromUtf8("O valor unitário do item não pode ser negativo.");
         QTest::newRow("70 characters cut at 50") << "1" << QString(70, 'a') << "1" << QString(50, 'A') << "1,00" << "";
+        QTest::newRow("total past NUMERIC(15,2)") << "10" << "X" << "9999999999999" << "" << ""
+                                                  << QString::fromUtf8("O total do item passa do maior valor permitido.");
         QTest::newRow("quotes and accents") << "2" << QString::fromUtf8("caixa d'água ação") << "1,99"
                                             << QString::fromUtf8("CAIXA D'ÁGUA AÇÃO") << "3,98" << "";
     }
@@ -256,6 +258,10 @@ private slots:
         s->gradeItens()->setFocus();
         s->gradeItens()->setCurrentIndex(s->gradeItens()->model()->index(0, 0));
         digita("4");
+        // Tab in the cell moves to the next cell, the grid keeps the keyboard.
+        tecla(Qt::Key_Tab);
+        QCOMPARE(s->gradeItens()->currentIndex().column(), 1);
+        QVERIFY(s->gradeItens()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == s->gradeItens());
         s->findChild<QLineEdit *>("Edit_numauto")->setFocus();
         QTRY_VERIFY(!s->itens()->isEditing());
         QCOMPARE(cab(*s, "TOTAL"), reais("20"));
@@ -480,6 +486,7 @@ private slots:
         QCOMPARE(s->semRequisicao()->recordCount(), 0);
         tecla(Qt::Key_F8);
         QVERIFY(!s->estaEditando());
+        QVERIFY(!s->gradeItens()->isEnabled());
         QCOMPARE(s->semRequisicao()->recordCount(), 2);
         s->semRequisicao()->forEachRow([&](int p) {
             QCOMPARE(s->semRequisicao()->valueAt(p, s->semRequisicao()->fieldIndex("MONTAR")).toString(), QString("S"));
@@ -601,8 +608,14 @@ private slots:
         requisicao(hoje().addMonths(-2), {"99"});
         auto s = abre();
         QVERIFY(s);
+        // Browsing: the items are shown, not typed into.
+        QVERIFY(!s->gradeItens()->isEnabled());
         QCOMPARE(s->dataSet()->recordCount(), 2);
         QCOMPARE(s->LB_TOTAL()->text(), QString("R$ 30,55"));
+        // From the list, Tab reaches the search box and the start date.
+        s->grid()->setFocus();
+        tecla(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->Edit_busca());
         QTest::keyClicks(s->Edit_busca(), "ab");
         QCOMPARE(s->dataSet()->value("NUMAUTO").toString(), QString("AB-7"));
         s->Edit_busca()->clear();
@@ -648,7 +661,7 @@ private slots:
         const QString text = pdfPages(pdf, &erro).join('\n');
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
         for (const char *s : {"RELATÓRIO DE REQUISIÇÕES", "Nº REQUIS.", "DATA", "ATIVIDADE", "FORNECEDOR", "RECURSO",
-                              "VALOR", "BENEFICIÁRIO", "PREFEITURA DE TESTE", "MERENDA", "D'AVILA", "FUNDEB", "ESCOLA X",
+                              "VALOR", "BENEFICIÁRIO", "PREFEITURA MUNICIPAL DE SANTA CLARA DO OESTE", "MERENDA", "D'AVILA", "FUNDEB", "ESCOLA X",
                               "R$ 1.234,50"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         QVERIFY(text.contains("TOTAL....") && text.contains("R$ 1.244,50"));
@@ -727,7 +740,8 @@ private slots:
         QString erro;
         const QString text = pdfPages(pdf, &erro).join('\n');
         QVERIFY2(erro.isEmpty(), qPrintable(erro));
-        for (const char *s : {"PREFEITURA DE TESTE", "REQUISIÇÃO DE", "COMPRAS", "Nº:", "N-99", "Data:",
+        // A long name of the municipality wraps instead of losing its end.
+        for (const char *s : {"PREFEITURA MUNICIPAL", "CLARA DO OESTE", "REQUISIÇÃO DE", "COMPRAS", "Nº:", "N-99", "Data:",
                               "Fornecedor:", "D'AVILA", "Endereço:", "RUA A, 1", "Cidade:", "UBERABA", "UF:", "MG",
                               "Atenção de:", "Para:", "ESCOLA X",
                               "Pela presente, autorizamos fornecer nas condições indicadas, as mercadorias abaixo relacionadas.",

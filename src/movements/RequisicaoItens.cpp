@@ -17,6 +17,8 @@ const QString kDescricao = QStringLiteral("DESCRICAO");
 const QString kUnit = QStringLiteral("VALUNIT");
 const QString kValor = QStringLiteral("VALOR");
 
+constexpr qint64 kMaiorValor = 999999999999999; // 9.999.999.999.999,99
+
 bool nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
 Money dinheiro(const QVariant &v) { return nulo(v) ? Money() : v.value<Money>(); }
@@ -82,6 +84,11 @@ void RequisicaoItens::antesDePostar()
     }
     if (dinheiro(m_itens->value(kUnit)) < Money()) {
         Msg::warning(QStringLiteral("O valor unitário do item não pode ser negativo."));
+        throw AbortAction();
+    }
+    // NUMERIC(15,2): what the column cannot hold is refused here, not by the database.
+    if (dinheiro(m_itens->value(kValor)).cents() > kMaiorValor) {
+        Msg::warning(QStringLiteral("O total do item passa do maior valor permitido."));
         throw AbortAction();
     }
 }

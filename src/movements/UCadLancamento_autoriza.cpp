@@ -176,6 +176,8 @@ void TFrmCadLancamento_autoriza::montaConsulta()
     connect(addConsultaBotao(QStringLiteral("BtnSair"), QStringLiteral("&Sair")), &QPushButton::clicked, this,
             &TFrmCadLancamento_autoriza::SairClick);
     m_lbTotal = addConsultaTotal(QStringLiteral("TOTAL ....."), QStringLiteral("LB_TOTAL"));
+    // Tab leaves the list for the search box and the start date (arrows move in it).
+    grid()->setTabKeyNavigation(false);
 
     connect(m_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {
         if (!texto.isEmpty() && !m_editando && dataSet()->isOpen())
@@ -277,6 +279,7 @@ void TFrmCadLancamento_autoriza::montaRequisicao()
     rodape->addWidget(new QLabel(QStringLiteral("* CAMPOS OBRIGATÓRIOS"), m_painelItens));
     il->addLayout(rodape);
     cadastroLayout()->addWidget(m_painelItens, 1);
+    m_painelItens->setEnabled(false);
 
     m_itens = new RequisicaoItens(ds, m_tbItens, m_gradeItens, this->db(), this);
     m_menuItens = new MenuContexto(m_gradeItens);
@@ -292,6 +295,7 @@ void TFrmCadLancamento_autoriza::montaMontagem()
 {
     m_montagem = new TPainelMontagem(screenClass(), m_semR, [this] { return !m_editando; }, [this] { MontarClick(); });
     m_abaMontagem = addAba(QStringLiteral("txtMontagem"), QStringLiteral("Montagem Requisição"), m_montagem);
+    m_montagem->grid()->setTabKeyNavigation(false);
 }
 
 // Another requisition is current (also on opening and inserting): its items and city.
@@ -580,6 +584,16 @@ bool TFrmCadLancamento_autoriza::FormKeyDown(QKeyEvent *ke)
             m_itens->enter();
             return true;
         }
+    }
+    // Tab in a cell being typed goes to the next cell, not out of the grid.
+    if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) && !(ke->modifiers() & Qt::ControlModifier)
+        && m_gradeItens->celulaAberta() && m_gradeItens->isAncestorOf(QApplication::focusWidget())) {
+        const bool volta = ke->key() == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier);
+        const QModelIndex atual = m_gradeItens->currentIndex();
+        const int coluna = std::clamp(atual.column() + (volta ? -1 : 1), 0, m_gradeItens->model()->columnCount() - 1);
+        m_gradeItens->confirmaCelula();
+        m_gradeItens->setCurrentIndex(m_gradeItens->model()->index(atual.row(), coluna));
+        return true;
     }
     // Ctrl+P prints what the tab shows: the list, or the requisition sheet.
     if (ke->key() == Qt::Key_P && ke->modifiers() == Qt::ControlModifier) {

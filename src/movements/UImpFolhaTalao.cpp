@@ -36,7 +36,9 @@ double cabecalho(ReportBand &b, const FolhaRequisicao &f, FolhaTalao::Cabecalho 
         constexpr double h = 28;
         b.add(ReportElement::frame({0, 0, 135, h}));
         b.add(ReportElement::picture({1, 1, 60, h - 2}, f.emblema, false));
-        b.add(ReportElement::label({62, 3, 72, 8}, f.municipio, ReportFont::of(12, true), Qt::AlignCenter));
+        // A long name takes two lines rather than losing its end.
+        b.add(ReportElement::label({62, 1, 72, 11}, f.municipio, ReportFont::of(11, true), Qt::AlignCenter))
+            .wordWrap = true;
         b.add(ReportElement::label({62, 13, 72, 5}, QStringLiteral("Secretaria Municipal de "),
                                    ReportFont::of(10), Qt::AlignCenter));
         b.add(ReportElement::label({62, 19, 72, 5}, f.secretaria, ReportFont::of(10, true), Qt::AlignCenter));
@@ -44,7 +46,8 @@ double cabecalho(ReportBand &b, const FolhaRequisicao &f, FolhaTalao::Cabecalho 
     }
     constexpr double h = 36;
     b.add(ReportElement::picture({0, 0, 26, h - 2}, f.emblema, true, Qt::AlignLeft | Qt::AlignTop));
-    b.add(ReportElement::label({28, 4, 107, 10}, f.municipio, ReportFont::of(16, true), Qt::AlignCenter));
+    b.add(ReportElement::label({28, 1, 107, 17}, f.municipio, ReportFont::of(16, true), Qt::AlignCenter)).wordWrap =
+        true;
     b.add(ReportElement::label({28, 21, 46, 6}, QStringLiteral("Secretaria Municipal de "), ReportFont::of(11),
                                kDireita));
     b.add(ReportElement::label({74, 21, 61, 6}, f.secretaria, ReportFont::of(11, true), kEsquerda));
