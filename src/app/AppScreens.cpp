@@ -13,6 +13,7 @@
 #include "master/UCadGrupoAtiv.h"
 #include "master/UCadRecurso.h"
 #include "movements/UCadLancamento.h"
+#include "movements/UCadLancamento_autoriza.h"
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
@@ -24,6 +25,8 @@ void registerApplicationScreens()
 {
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadSetor"), [] { return new TFrmCadSetor; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamento"), [] { return new TFrmCadLancamento; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamento_autoriza"),
+                                  [] { return new TFrmCadLancamento_autoriza; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadGrupoUsuario"), [] { return new TFrmCadGrupoUsuario; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadSetorUsuario"), [] { return new TFrmCadSetorUsuario; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadUsuario"), [] { return new TFrmCadUsuario; });

@@ -378,6 +378,16 @@ void DbGrid::setReadOnly(bool on)
     updateEditTriggers();
 }
 
+void DbGrid::confirmaCelula()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DbGrid::updateEditTriggers()
 {
     const bool anyEditable = std::any_of(m_cols.cbegin(), m_cols.cend(),

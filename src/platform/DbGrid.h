@@ -81,6 +81,10 @@ public:
     // Read-only by default; when off, the columns marked editable can be typed into.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
+    // Whether a cell editor is open, and writing what it holds into the row (then closing
+    // it): keys a screen handles first never reach the editor.
+    bool celulaAberta() const { return state() == EditingState; }
+    void confirmaCelula();
 
 signals:
     void titleButtonClicked(const QString &fieldName);
