@@ -4,6 +4,7 @@
 #include "access/UCadGrupoUsuario.h"
 #include "access/UCadSetor.h"
 #include "movements/UCadLancamento.h"
+#include "movements/UCadLancamentoCred.h"
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
@@ -16,6 +17,7 @@
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
+#include "reports/URelFornecedorSaldo.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -37,4 +39,6 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamentoCred"), [] { return new TFrmCadLancamentoCred; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelFornecedorSaldo"), [] { return new TFrmRelFornecedorSaldo; });
 }
