@@ -3,8 +3,6 @@
 #include "access/UCadEmpresa.h"
 #include "access/UCadGrupoUsuario.h"
 #include "access/UCadSetor.h"
-#include "movements/UCadLancamento.h"
-#include "movements/UCadLancamentoCred.h"
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
@@ -14,10 +12,14 @@
 #include "master/UCadFornecedor.h"
 #include "master/UCadGrupoAtiv.h"
 #include "master/UCadRecurso.h"
+#include "movements/UCadLancamento.h"
+#include "movements/UCadLancamentoCred.h"
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
 #include "reports/URelFornecedorSaldo.h"
+#include "reports/URelGeral.h"
+#include "reports/URelGeral_GRUPO.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -39,6 +41,9 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral"), [] { return new TFrmRelGeral; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral_GRUPO"),
+                                  [] { return new TFrmRelGeral_GRUPO; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamentoCred"), [] { return new TFrmCadLancamentoCred; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelFornecedorSaldo"), [] { return new TFrmRelFornecedorSaldo; });
 }
