@@ -12,11 +12,11 @@ namespace TFrmImpLancamentoCred {
 ReportDefinition definicao(const QString &total, const QString &nomeMunicipio)
 {
     ReportDefinition def = ListReportBuilder(QStringLiteral("RELATÓRIO DE CRÉDITOS A FORNECEDORES"))
-                               .column(QStringLiteral("DATA"), QStringLiteral("DATA"), 18, Qt::AlignCenter, ValueFormat::Date)
-                               .column(QStringLiteral("FORNECEDOR"), QStringLiteral("fornecedor"), 55)
-                               .column(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 26, Qt::AlignRight, ValueFormat::Currency)
-                               .column(QStringLiteral("OBS"), QStringLiteral("DESCRICAO"), 55)
-                               .column(QStringLiteral("USUÁRIO"), QStringLiteral("Usuario"), 36)
+                               .column(QStringLiteral("DATA"), QStringLiteral("DATA"), 17, Qt::AlignCenter, ValueFormat::Date)
+                               .column(QStringLiteral("FORNECEDOR"), QStringLiteral("fornecedor"), 64)
+                               .column(QStringLiteral("VALOR"), QStringLiteral("VALOR"), 25, Qt::AlignRight, ValueFormat::Currency)
+                               .column(QStringLiteral("OBS"), QStringLiteral("DESCRICAO"), 49)
+                               .column(QStringLiteral("USUÁRIO"), QStringLiteral("Usuario"), 40)
                                .summary(QStringLiteral("TOTAL...."), total)
                                .build();
     CabecalhoLista::adicionar(def, nomeMunicipio);
