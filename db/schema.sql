@@ -255,9 +255,9 @@ END^
 
 /* Folds the rows of one secretariat, supplier and month into one. Only rows of finished
    transactions are visible here, and a finished transaction never writes its rows again,
-   so no writer ever waits on this; each row is deleted and added in the same step, and
-   the whole call is undone if another fold got there first. Rows of this transaction are
-   left alone. (Variables are written ": X" throughout: the program's statement runner
+   so no save ever waits on a fold (only another fold may); each row is deleted and added
+   in the same step, and the whole call is undone if another fold got there first. Rows
+   of this transaction are left alone. (Variables are written ": X" throughout: the program's statement runner
    would take ":X" for a parameter to bind.) */
 CREATE PROCEDURE COMPACTA_SALDOFORNECEDOR_MES (S SMALLINT, F SMALLINT, M DATE) AS
   DECLARE DEB NUMERIC(18,2) = 0;
@@ -333,7 +333,8 @@ BEGIN
     VALUES (: S, : F, : M, CURRENT_TRANSACTION, : DEB, : CRED, : N);
     SELECT COUNT(*) FROM SALDOFORNECEDOR_MES
      WHERE CDSETOR = : S AND CDFORNECEDOR = : F AND DTSALDO = : M INTO : LINHAS;
-    /* Not inside a fold: the fold's own rows would wait on this transaction. */
+    /* Not in a transaction that folds by itself: the separate fold would wait for the
+       rows this one holds. */
     IF (LINHAS > 8 AND RDB$GET_CONTEXT('USER_TRANSACTION', 'COMPACTA_SALDOFORNECEDOR') IS NULL) THEN
       IN AUTONOMOUS TRANSACTION DO
       BEGIN

@@ -73,6 +73,7 @@ private slots:
     void concurrentSavesForOneSupplierMonth_data();
     void concurrentSavesForOneSupplierMonth();
     void foldsNeverLoseOrDouble();
+    void supplierLeftWithoutMovementsCanGo();
     void foldsAlongsideConcurrentWriters();
 };
 
@@ -746,6 +747,34 @@ void TstPlatformSchema::foldsNeverLoseOrDouble()
     }
     QCOMPARE(rowsOfMonth(a, 1, 11, QDate(2026, 6, 1)), qint64(0));
     QCOMPARE(actualBalances(a), balancesFromMovements(a));
+}
+
+// The balance rows never hold a supplier back: once its movements went to another one (as
+// the supplier swap does), it can be deleted, folded rows or not.
+void TstPlatformSchema::supplierLeftWithoutMovementsCanGo()
+{
+    TestDb t;
+    Db &db = t.db();
+    t.execScript(QString::fromLatin1(kTwoSuppliers));
+    saveMovement(db, "LANCAMENTO", 1, 11, QDate(2026, 3, 5), 1000);
+    saveMovement(db, "LANCAMENTOCREDITO", 1, 11, QDate(2026, 3, 6), 400);
+    {
+        DbTransaction tx(db);
+        db.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR"));
+        tx.commit();
+    }
+    saveMovement(db, "LANCAMENTO", 1, 11, QDate(2026, 4, 1), 50);
+    try {
+        DbTransaction tx(db);
+        db.exec(QStringLiteral("UPDATE LANCAMENTO SET CDFORNECEDOR = 12 WHERE CDFORNECEDOR = 11"));
+        db.exec(QStringLiteral("UPDATE LANCAMENTOCREDITO SET CDFORNECEDOR = 12 WHERE CDFORNECEDOR = 11"));
+        db.exec(QStringLiteral("DELETE FROM FORNECEDOR WHERE CDFORNECEDOR = 11"));
+        tx.commit();
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(QStringLiteral("supplier delete refused: ") + e.message()));
+    }
+    QCOMPARE(actualBalances(db), (QStringList{QStringLiteral("2026-03-01 S1 F12 deb 1000 cred 400 saldo 600"),
+                                              QStringLiteral("2026-04-01 S1 F12 deb 50 cred 0 saldo 650")}));
 }
 
 // Two workstations save, move and delete movements of the same suppliers and months, each
