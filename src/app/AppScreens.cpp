@@ -13,10 +13,12 @@
 #include "master/UCadGrupoAtiv.h"
 #include "master/UCadRecurso.h"
 #include "movements/UCadLancamento.h"
+#include "movements/UCadLancamentoCred.h"
 #include "movements/UCadLancamento_autoriza.h"
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
+#include "reports/URelFornecedorSaldo.h"
 #include "reports/URelGeral.h"
 #include "reports/URelGeral_GRUPO.h"
 #include "shell/UPrincipal.h"
@@ -45,4 +47,6 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral"), [] { return new TFrmRelGeral; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral_GRUPO"),
                                   [] { return new TFrmRelGeral_GRUPO; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamentoCred"), [] { return new TFrmCadLancamentoCred; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelFornecedorSaldo"), [] { return new TFrmRelFornecedorSaldo; });
 }

@@ -16,6 +16,7 @@ struct GridColumn
     QString title;
     bool checkBox = false; // S/N field shown as a check box
     bool editable = false;
+    bool negativeRed = false; // numbers below zero in red (reversals)
 };
 
 // Parses the column list form "NOME\t60\tSECRETARIA *\tF" (field, width, title, read-only flag).
