@@ -7,11 +7,14 @@
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
+#include "data/CadastroRapido.h"
 #include "master/UCadAtividade.h"
 #include "master/UCadAtividadeGastoTot.h"
 #include "master/UCadBeneficiario.h"
 #include "master/UCadFornecedor.h"
+#include "master/UCadFornecedorTroca.h"
 #include "master/UCadGrupoAtiv.h"
+#include "master/UCadRapido.h"
 #include "master/UCadRecurso.h"
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
@@ -37,4 +40,7 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadFornecedorTroca"), [] { return new TFrmCadFornecedorTroca; });
+    // The movement screens' quick-add buttons open the master data's dialogs.
+    CadastroRapido::setRunner([](CadastroRapido::Tipo tipo, QWidget *parent) { TFrmCadRapido::executa(tipo, parent); });
 }
