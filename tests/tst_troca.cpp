@@ -115,10 +115,12 @@ class TestTroca : public QObject
     }
     void lancamentos(const Tipo &tp, int codigo, int setor, int quantos)
     {
+        DbTransaction tx(t->db());
         for (int i = 0; i < quantos; ++i)
             t->db().exec(QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, %1, DESCRICAO) VALUES (:L, :S, :C, 'X')")
                              .arg(tp.codigo),
                          {{"L", m_proximoLancamento++}, {"S", setor}, {"C", codigo}});
+        tx.commit();
     }
     int conta(const Tipo &tp, int codigo, int setor)
     {
@@ -355,8 +357,8 @@ private slots:
         QVERIFY(p.progresso->isHidden());
     }
 
-    // The bar shows while entries move (the window keeps being served meanwhile), with room
-    // for the write at the end, and goes away after.
+    // The bar shows while entries move, with room for the write at the end, and goes away
+    // after; the window keeps being served meanwhile, through the write too.
     void barraDeProgresso()
     {
         const Tipo &tp = kTipos[Troca::Fornecedores];
@@ -375,7 +377,14 @@ private slots:
             });
             return int(Msg::Yes);
         });
+        // Also while the entries are being written.
+        bool servidaNaEscrita = false;
+        QTimer pulso;
+        connect(&pulso, &QTimer::timeout, [&] { servidaNaEscrita |= t->db().inTransaction() && p.progresso->isVisible(); });
+        pulso.start(0);
         QTest::mouseClick(p.transferir, Qt::LeftButton);
+        pulso.stop();
+        QVERIFY(servidaNaEscrita);
         QVERIFY(visivel);
         QVERIFY2(valor > 0 && valor < 600, qPrintable(QString::number(valor)));
         QCOMPARE(maximo, 603);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 
@@ -56,6 +57,15 @@ void seed(Db &db, int entries)
     }
     st.reset();
     tx.commit();
+}
+
+// Processor time of the whole process (the embedded server's threads included): the
+// machine may be busy with other work, which inflates the wall-clock figures.
+qint64 cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 int conta(Db &db, int fornecedor, int setor)
@@ -113,12 +123,14 @@ int main(int argc, char **argv)
     // A timer that should fire every 10 ms: the longest gap between two firings is how
     // long the window went without being served.
     QElapsedTimer relogio;
-    qint64 ultimo = 0, maiorPausa = 0;
+    qint64 ultimo = 0, maiorPausa = 0, primeiro = -1;
     int voltas = 0;
     QTimer pulso;
     QObject::connect(&pulso, &QTimer::timeout, [&] {
         const qint64 agora = relogio.elapsed();
         maiorPausa = std::max(maiorPausa, agora - ultimo);
+        if (primeiro < 0)
+            primeiro = agora;
         ultimo = agora;
         ++voltas;
     });
@@ -131,19 +143,24 @@ int main(int argc, char **argv)
         const int cdPara = p.destino->value(QStringLiteral("CDFORNECEDOR")).toInt();
         const int cdDe = p.origem->value(QStringLiteral("CDFORNECEDOR")).toInt();
         ultimo = 0;
+        primeiro = -1;
         maiorPausa = 0;
         voltas = 0;
+        const qint64 cpu0 = cpuMs();
         relogio.start();
         pulso.start(10);
         tela.TransferirClick(TFrmCadFornecedorTroca::Fornecedores);
         const qint64 ms = relogio.elapsed();
+        const qint64 cpu = cpuMs() - cpu0;
         pulso.stop();
         maiorPausa = std::max(maiorPausa, ms - ultimo);
         const bool ok = avisos.isEmpty() && conta(*db, cdPara, 1) == n && conta(*db, cdDe, 1) == 0
                         && conta(*db, 1, 2) == 1000;
         falhas += ok ? 0 : 1;
-        out() << de << " -> " << para << ": " << n << " entries in " << ms << " ms; event loop served " << voltas
-              << " times, longest pause " << maiorPausa << " ms; " << (ok ? "counts right" : "COUNTS WRONG") << "\n";
+        out() << de << " -> " << para << ": " << n << " entries in " << ms << " ms (" << cpu
+              << " ms of processor); event loop first served after " << primeiro << " ms (reading), then "
+              << voltas << " times, last at " << ultimo << " ms, longest pause " << maiorPausa << " ms; "
+              << (ok ? "counts right" : "COUNTS WRONG") << "\n";
         out().flush();
     }
     return falhas == 0 ? 0 : 1;

@@ -305,8 +305,15 @@ void TFrmCadFornecedorTroca::TransferirClick(int aba)
         if ((r + 1) % kPassoEventos == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The write is the long part: the window keeps painting through it too.
+    lanc.onApplyProgress = [](int feitos, int) {
+        if (feitos % kPassoEventos == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     // All entries or none: a refusal leaves every one on its origin.
-    if (!Biblioteca::aplicaAtualizacoesJuntas(*db(), {&lanc}))
+    const bool gravou = Biblioteca::aplicaAtualizacoesJuntas(*db(), {&lanc});
+    lanc.onApplyProgress = nullptr;
+    if (!gravou)
         lanc.cancelUpdates();
     p.progresso->setValue(total + 3);
     p.progresso->hide();
