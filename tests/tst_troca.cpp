@@ -357,8 +357,8 @@ private slots:
         QVERIFY(p.progresso->isHidden());
     }
 
-    // The bar shows while entries move, with room for the write at the end, and goes away
-    // after; the window keeps being served meanwhile, through the write too.
+    // The bar shows while the entries are written (three steps past their count) and goes
+    // away after; the window keeps being served meanwhile.
     void barraDeProgresso()
     {
         const Tipo &tp = kTipos[Troca::Fornecedores];

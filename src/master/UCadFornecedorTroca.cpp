@@ -295,18 +295,18 @@ void TFrmCadFornecedorTroca::TransferirClick(int aba)
     p.progresso->setRange(0, total + 3);
     p.progresso->setValue(0);
     p.progresso->show();
+    // Changing the copy takes no time; the bar follows the entries as they are written,
+    // the long part, and the window keeps painting meanwhile. What the user types waits
+    // until the move is over.
     for (int r = 0; r < total; ++r) {
         lanc.setRecNo(r);
-        p.progresso->setValue(r + 1);
         lanc.edit();
         lanc.setValue(def.codigo, destino);
         lanc.post();
-        // The window keeps painting; what the user types waits until the move is over.
-        if ((r + 1) % kPassoEventos == 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    // The write is the long part: the window keeps painting through it too.
-    lanc.onApplyProgress = [](int feitos, int) {
+    QProgressBar *barra = p.progresso;
+    lanc.onApplyProgress = [barra](int feitos, int) {
+        barra->setValue(feitos);
         if (feitos % kPassoEventos == 0)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
