@@ -3,7 +3,6 @@
 #include "access/UCadEmpresa.h"
 #include "access/UCadGrupoUsuario.h"
 #include "access/UCadSetor.h"
-#include "movements/UCadLancamento.h"
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
@@ -16,9 +15,12 @@
 #include "master/UCadGrupoAtiv.h"
 #include "master/UCadRapido.h"
 #include "master/UCadRecurso.h"
+#include "movements/UCadLancamento.h"
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
+#include "reports/URelGeral.h"
+#include "reports/URelGeral_GRUPO.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -40,6 +42,9 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral"), [] { return new TFrmRelGeral; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelGeral_GRUPO"),
+                                  [] { return new TFrmRelGeral_GRUPO; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadFornecedorTroca"), [] { return new TFrmCadFornecedorTroca; });
     // The movement screens' quick-add buttons open the master data's dialogs.
     CadastroRapido::setRunner([](CadastroRapido::Tipo tipo, QWidget *parent) { TFrmCadRapido::executa(tipo, parent); });
