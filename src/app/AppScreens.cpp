@@ -6,11 +6,14 @@
 #include "access/UCadSetorUsuario.h"
 #include "access/UCadUsuario.h"
 #include "access/UConfiguraAcesso.h"
+#include "data/CadastroRapido.h"
 #include "master/UCadAtividade.h"
 #include "master/UCadAtividadeGastoTot.h"
 #include "master/UCadBeneficiario.h"
 #include "master/UCadFornecedor.h"
+#include "master/UCadFornecedorTroca.h"
 #include "master/UCadGrupoAtiv.h"
+#include "master/UCadRapido.h"
 #include "master/UCadRecurso.h"
 #include "movements/UCadLancamento.h"
 #include "movements/UCadLancamentoCred.h"
@@ -49,4 +52,7 @@ void registerApplicationScreens()
                                   [] { return new TFrmRelGeral_GRUPO; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadLancamentoCred"), [] { return new TFrmCadLancamentoCred; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmRelFornecedorSaldo"), [] { return new TFrmRelFornecedorSaldo; });
+    TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadFornecedorTroca"), [] { return new TFrmCadFornecedorTroca; });
+    // The movement screens' quick-add buttons open the master data's dialogs.
+    CadastroRapido::setRunner([](CadastroRapido::Tipo tipo, QWidget *parent) { TFrmCadRapido::executa(tipo, parent); });
 }
