@@ -16,6 +16,7 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
+#include "reports/SaldoFornecedor.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -36,6 +38,7 @@
 #include <list>
 #include <malloc.h>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -261,6 +264,19 @@ public:
         if (buffer[0] != isc_info_sql_get_plan) return QStringLiteral("(no plan)");
         const int length = int(isc_vax_integer(buffer + 1, 2));
         return QString::fromUtf8(buffer + 3, length).simplified();
+    }
+
+    // The same in the engine's tree form (Select Expression -> ...), one line per node.
+    QString explainedPlan(const QString &sql)
+    {
+        Statement st(*this, sql);
+        char item = isc_info_sql_explain_plan;
+        std::vector<char> buffer(32768);
+        if (isc_dsql_sql_info(m_status, &st.m_stmt, 1, &item, short(buffer.size()), buffer.data()))
+            fail(sql);
+        if (buffer[0] != isc_info_sql_explain_plan) return QStringLiteral("(no plan)");
+        const int length = int(isc_vax_integer(buffer.data() + 1, 2));
+        return QString::fromUtf8(buffer.data() + 3, length).trimmed();
     }
 
     // A statement prepared once and run in any transaction of the connection.
@@ -920,6 +936,292 @@ void indexesAndPlans(Bench &b)
 }
 REGISTER_MEASUREMENT(indexesAndPlans, "plans",
                      "the indexes of the tables read and each query's plan");
+
+// ------------------------------------------------------------------ supplier balances
+
+struct SupplierOfBalance
+{
+    int setor = 0;
+    int cd = 0;
+    qint64 entries = 0;
+};
+
+// The largest secretariat's typical supplier (the median by entries) and the supplier of
+// the database with the most entries, found once.
+const std::pair<SupplierOfBalance, SupplierOfBalance> &balanceSuppliers(Bench &b)
+{
+    static std::optional<std::pair<SupplierOfBalance, SupplierOfBalance>> found;
+    if (found) return *found;
+    std::vector<SupplierOfBalance> all, ofSetor;
+    for (const QVariantMap &r : b.db.rows(QStringLiteral(
+             "SELECT CDSETOR, CDFORNECEDOR, COUNT(*) AS N FROM LANCAMENTO "
+             "WHERE CDFORNECEDOR IS NOT NULL GROUP BY CDSETOR, CDFORNECEDOR ORDER BY 3, 1, 2"))) {
+        const SupplierOfBalance f{int(r.value(QStringLiteral("CDSETOR")).toLongLong()),
+                                  int(r.value(QStringLiteral("CDFORNECEDOR")).toLongLong()),
+                                  r.value(QStringLiteral("N")).toLongLong()};
+        all.push_back(f);
+        if (f.setor == b.setor) ofSetor.push_back(f);
+    }
+    if (all.empty() || ofSetor.empty()) throw TarvoError(QStringLiteral("no supplier with entries"));
+    found = std::make_pair(ofSetor[ofSetor.size() / 2], all.back());
+    return *found;
+}
+
+QDate monthStart(const QDate &d) { return QDate(d.year(), d.month(), 1); }
+
+// The balance a supplier should show after a month, summed from the movements themselves.
+qint64 balanceFromMovements(Bench &b, const SupplierOfBalance &f, const QDate &month)
+{
+    const SqlParams p{{QStringLiteral("S"), f.setor}, {QStringLiteral("F"), f.cd}, {QStringLiteral("M"), month}};
+    const auto sum = [&](const char *table) {
+        const QVariant v = b.db.scalar(QStringLiteral("SELECT SUM(VALOR) FROM %1 WHERE CDSETOR = :S "
+                                                      "AND CDFORNECEDOR = :F AND DTSALDO <= :M")
+                                           .arg(QLatin1String(table)),
+                                       p);
+        return v.isValid() && !v.isNull() ? v.value<Money>().cents() : qint64(0);
+    };
+    return sum("LANCAMENTO") - sum("LANCAMENTOCREDITO");
+}
+
+// The supplier balance report's Consultar: its month lines and its balance to pay (the
+// two reads of SALDOFORNECEDOR, 50 ms each at most) and the payments list, for a typical
+// supplier over the last year and over the five years, and for the largest supplier.
+// "first" is the first read of those pages by this process.
+void supplierBalance(Bench &b)
+{
+    const auto &[typical, largest] = balanceSuppliers(b);
+    const QString name = QStringLiteral("supplier-balance");
+    const QDate end = monthStart(ScaleData::lastDay());
+    struct Case
+    {
+        QString what;
+        SupplierOfBalance f;
+        QDate start;
+    };
+    const Case cases[] = {
+        {QStringLiteral("typical supplier, 12 months"), typical, end.addMonths(-11)},
+        {QStringLiteral("typical supplier, 60 months"), typical, monthStart(ScaleData::firstDay())},
+        {QStringLiteral("largest supplier, 60 months"), largest, monthStart(ScaleData::firstDay())},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> lines, balance, payments, linesCpu, balanceCpu;
+        int nLines = 0, nPayments = 0;
+        std::optional<Money> toPay;
+        for (int r = 0; r < b.runs; ++r) {
+            for (auto [cpu, sql, ms, rows] :
+                 {std::tuple{&linesCpu, SaldoFornecedor::sqlMeses(), &lines, &nLines},
+                  std::tuple{static_cast<std::vector<double> *>(nullptr), SaldoFornecedor::sqlPagamentos(),
+                             &payments, &nPayments}}) {
+                ClientDataSet ds;
+                ds.setDb(&b.db);
+                ds.setReadOnly(true);
+                ds.setCommandText(sql);
+                ds.setParam(QStringLiteral("pdtsaldoin"), c.start);
+                ds.setParam(QStringLiteral("pdtsaldofin"), end);
+                ds.setParam(QStringLiteral("pcdsetor"), c.f.setor);
+                ds.setParam(QStringLiteral("pcdfornecedor"), c.f.cd);
+                QElapsedTimer t;
+                t.start();
+                const double cpu0 = threadCpuMs();
+                ds.open();
+                ms->push_back(msSince(t));
+                if (cpu) cpu->push_back(threadCpuMs() - cpu0);
+                *rows = ds.recordCount();
+            }
+            QElapsedTimer t;
+            t.start();
+            const double cpu0 = threadCpuMs();
+            toPay = SaldoFornecedor::saldoAte(b.db, c.f.setor, c.f.cd, end);
+            balance.push_back(msSince(t));
+            balanceCpu.push_back(threadCpuMs() - cpu0);
+        }
+        const qint64 expected = balanceFromMovements(b, c.f, end);
+        const bool exact = toPay && toPay->cents() == expected;
+        if (!exact) ++b.missed;
+        b.note(name, QStringLiteral("%1: secretariat %2, supplier %3 (%4 entries); %5 lines, %6 payments; "
+                                    "balance to pay %7, from the movements %8: %9")
+                         .arg(c.what)
+                         .arg(c.f.setor)
+                         .arg(c.f.cd)
+                         .arg(c.f.entries)
+                         .arg(nLines)
+                         .arg(nPayments)
+                         .arg(toPay ? toPay->toPlainText() : QStringLiteral("(none)"),
+                              Money::fromCents(expected).toPlainText(),
+                              exact ? QStringLiteral("exact") : QStringLiteral("MISMATCH")));
+        b.report(name, c.what + QStringLiteral(": month lines (qry_relgeral1)"), lines, QStringLiteral("ms"), 50);
+        b.report(name, c.what + QStringLiteral(": balance to pay (Q_MAXSALDO)"), balance, QStringLiteral("ms"), 50);
+        b.report(name, c.what + QStringLiteral(": month lines, CPU time of the thread"), linesCpu, QStringLiteral("ms"));
+        b.report(name, c.what + QStringLiteral(": balance to pay, CPU time of the thread"), balanceCpu, QStringLiteral("ms"));
+        b.report(name, c.what + QStringLiteral(": payments (TB_CREDITO)"), payments, QStringLiteral("ms"));
+    }
+    FbConnection reader(b.location);
+    const std::pair<QString, QString> queries[] = {
+        {QStringLiteral("month lines"), SaldoFornecedor::sqlMeses()},
+        {QStringLiteral("balance to pay"), SaldoFornecedor::sqlSaldoAte()},
+        {QStringLiteral("payments"), SaldoFornecedor::sqlPagamentos()},
+    };
+    for (const auto &[what, sql] : queries) {
+        b.note(name, QStringLiteral("plan of the %1: %2").arg(what, reader.plan(sql)));
+        for (const QString &line : reader.explainedPlan(sql).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            b.note(name, QStringLiteral("  ") + line);
+    }
+}
+REGISTER_MEASUREMENT(supplierBalance, "supplier-balance",
+                     "the supplier balance report's reads for a typical and the largest supplier");
+
+// One credit saved as the credit screen saves it: code, insert, commit.
+qint64 saveCredit(Db &db, const SupplierOfBalance &f, const QDate &data, qint64 cents)
+{
+    DbTransaction tx(db);
+    const qint64 cd = db.procedureCode(QStringLiteral("INCREMENTA_CD_LANCAMENTOCRED"));
+    db.exec(QStringLiteral("INSERT INTO LANCAMENTOCREDITO (CDLANCAMENTO, CDSETOR, CDUSUARIO, DATA, DTSALDO, VALOR, "
+                           "DESCRICAO, CDFORNECEDOR) VALUES (:C, :S, NULL, :D, :M, :V, 'MEDICAO', :F)"),
+            {{QStringLiteral("C"), cd},
+             {QStringLiteral("S"), f.setor},
+             {QStringLiteral("D"), data},
+             {QStringLiteral("M"), monthStart(data)},
+             {QStringLiteral("V"), QVariant::fromValue(Money::fromCents(cents))},
+             {QStringLiteral("F"), f.cd}});
+    tx.commit();
+    return cd;
+}
+
+void deleteCredits(Db &db, const std::vector<qint64> &codes)
+{
+    DbTransaction tx(db);
+    for (qint64 cd : codes)
+        db.exec(QStringLiteral("DELETE FROM LANCAMENTOCREDITO WHERE CDLANCAMENTO = :C"), {{QStringLiteral("C"), cd}});
+    tx.commit();
+}
+
+// What keeping the balance costs a save: credits saved one per transaction with the
+// balance trigger and, for comparison, with it switched off (the rows are taken away
+// again before it is switched back on, so the balance stays exact).
+void supplierBalanceWrites(Bench &b)
+{
+    const SupplierOfBalance f = balanceSuppliers(b).first;
+    const QDate data = ScaleData::lastDay();
+    const int n = std::max(10, b.calls / 10);
+    const QString name = QStringLiteral("supplier-balance-writes");
+    const auto measure = [&](std::vector<double> &ms, std::vector<double> &cpu) {
+        std::vector<qint64> codes;
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const double cpu0 = threadCpuMs();
+            codes.push_back(saveCredit(b.db, f, data, 1000 + i));
+            ms.push_back(msSince(t));
+            cpu.push_back(threadCpuMs() - cpu0);
+        }
+        deleteCredits(b.db, codes);
+    };
+    const auto trigger = [&](bool on) {
+        DbTransaction tx(b.db);
+        b.db.exec(QStringLiteral("ALTER TRIGGER LANCAMENTOCREDITO_SALDOFORNEC %1").arg(on ? "ACTIVE" : "INACTIVE"));
+        tx.commit();
+    };
+    // With the trigger before and after the run without it, so that a change in the
+    // machine's load weighs on both alike.
+    std::vector<double> with, without, withCpu, withoutCpu;
+    measure(with, withCpu);
+    trigger(false);
+    try {
+        measure(without, withoutCpu);
+    } catch (...) {
+        trigger(true);
+        throw;
+    }
+    trigger(true);
+    measure(with, withCpu);
+    b.report(name, QStringLiteral("credit saved, balance kept (code, insert, commit)"), with, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("credit saved, balance kept, CPU time of the thread"), withCpu, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("credit saved, balance trigger off"), without, QStringLiteral("ms"));
+    b.report(name, QStringLiteral("credit saved, balance trigger off, CPU time of the thread"), withoutCpu,
+             QStringLiteral("ms"));
+}
+REGISTER_MEASUREMENT(supplierBalanceWrites, "supplier-balance-writes",
+                     "a credit's save with and without the balance trigger");
+
+// Two workstations saving credits for one supplier and month at the same time, each save
+// in its own transaction: none may be refused (a table both update in place would refuse
+// a good share with an update conflict).
+void supplierBalanceConcurrent(Bench &b)
+{
+    const SupplierOfBalance f = balanceSuppliers(b).first;
+    const QDate data = ScaleData::lastDay();
+    const int n = std::max(10, b.calls / 2);
+    std::atomic<int> refused{0};
+    std::vector<double> ms[2];
+    std::vector<qint64> codes[2];
+    QString error;
+    const auto station = [&](int k) {
+        try {
+            auto db = openFirebird(b.location);
+            for (int i = 0; i < n; ++i) {
+                QElapsedTimer t;
+                t.start();
+                try {
+                    codes[k].push_back(saveCredit(*db, f, data, 100 + i));
+                } catch (const DbError &) {
+                    ++refused;
+                }
+                ms[k].push_back(msSince(t));
+            }
+        } catch (const TarvoError &e) {
+            error = e.message();
+        }
+    };
+    const QString before = SaldoFornecedor::saldoAte(b.db, f.setor, f.cd, monthStart(data)).value_or(Money()).toPlainText();
+    std::thread first(station, 0);
+    std::thread second(station, 1);
+    first.join();
+    second.join();
+    const QString name = QStringLiteral("supplier-balance-concurrent");
+    if (!error.isEmpty()) throw TarvoError(error);
+    std::vector<double> all = ms[0];
+    all.insert(all.end(), ms[1].begin(), ms[1].end());
+    const qint64 written = qint64(codes[0].size() + codes[1].size());
+    const qint64 expected = balanceFromMovements(b, f, monthStart(data));
+    const std::optional<Money> after = SaldoFornecedor::saldoAte(b.db, f.setor, f.cd, monthStart(data));
+    const bool exact = after && after->cents() == expected;
+    if (refused > 0 || !exact) ++b.missed;
+    b.note(name, QStringLiteral("%1 saves, %2 refused; balance %3 before, %4 after (%5 from the movements): %6")
+                     .arg(2 * n)
+                     .arg(refused.load())
+                     .arg(before, after ? after->toPlainText() : QStringLiteral("(none)"),
+                          Money::fromCents(expected).toPlainText(),
+                          exact ? QStringLiteral("exact") : QStringLiteral("MISMATCH")));
+    b.report(name, QStringLiteral("per save, two workstations at once"), all, QStringLiteral("ms"));
+    deleteCredits(b.db, codes[0]);
+    deleteCredits(b.db, codes[1]);
+    b.note(name, QStringLiteral("%1 credits taken away again").arg(written));
+}
+REGISTER_MEASUREMENT(supplierBalanceConcurrent, "supplier-balance-concurrent",
+                     "credits for one supplier and month saved by two workstations at once");
+
+// The month rows behind SALDOFORNECEDOR and a fold of every month left in several rows.
+void supplierBalanceFold(Bench &b)
+{
+    const QString name = QStringLiteral("supplier-balance-fold");
+    const auto rows = [&b] {
+        return b.db.scalar(QStringLiteral("SELECT COUNT(*) FROM SALDOFORNECEDOR_MES")).toLongLong();
+    };
+    const qint64 before = rows();
+    QElapsedTimer t;
+    t.start();
+    DbTransaction tx(b.db);
+    const qint64 folded = b.db.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR")).toLongLong();
+    tx.commit();
+    const double ms = msSince(t);
+    b.note(name, QStringLiteral("month rows: %1 before, %2 after; months folded: %3")
+                     .arg(before)
+                     .arg(rows())
+                     .arg(folded));
+    b.report(name, QStringLiteral("fold of every month"), {ms}, QStringLiteral("ms"));
+}
+REGISTER_MEASUREMENT(supplierBalanceFold, "supplier-balance-fold",
+                     "the month rows behind the balances and a fold of them");
 
 // ------------------------------------------------------------------ the database
 
