@@ -253,6 +253,29 @@ QLabel *TFrmCadastro::addConsultaTotal(const QString &caption, const QString &na
     return total;
 }
 
+void TFrmCadastro::reabreDesde(const QDate &data)
+{
+    m_ds->close();
+    if (m_config.bySecretariat)
+        m_ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
+    m_ds->setParam(QStringLiteral("DATA"), data);
+    m_ds->open();
+}
+
+Money TFrmCadastro::somaLista(const QString &field)
+{
+    const int index = m_ds->fieldIndex(field);
+    Money total;
+    m_ds->forEachRow([&](int phys) {
+        const QVariant v = m_ds->valueAt(phys, index);
+        if (v.isValid() && !v.isNull())
+            total += v.value<Money>();
+    });
+    if (!m_ds->isEmpty())
+        m_ds->last();
+    return total;
+}
+
 DbLookupCombo *TFrmCadastro::addPicker(const QString &name, const QString &field,
                                        const QString &nomeLista, const QString &caption,
                                        const QStringList &columns)

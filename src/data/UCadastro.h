@@ -2,6 +2,7 @@
 
 #include "data/Navegador.h"
 #include "data/UTela.h"
+#include "platform/Money.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -160,6 +161,12 @@ protected:
     DbDateEdit *addConsultaData(const QString &label, const QString &name, const QDate &date);
     QPushButton *addConsultaBotao(const QString &name, const QString &caption);
     QLabel *addConsultaTotal(const QString &caption, const QString &name);
+    // Reads the list again from a start date (the parameter DATA, and CODSETOR for a
+    // secretariat's list): the Consultar of the movement screens.
+    void reabreDesde(const QDate &data);
+    // A money field added up over the listed rows (empty counts as 0); the walk leaves the
+    // cursor on the last row.
+    Money somaLista(const QString &field);
     // A picker on the edit panel bound to a code field, choosing from an owned list by its
     // NOME in a selection dialog; no key clears it, and leaving it with its text erased
     // empties the code (valueChanged then reports the null value).

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -227,7 +228,12 @@ bool TFrmTela::eventFilter(QObject *watched, QEvent *event)
     if (!handled && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int key = ke->key();
         const bool textArea = qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_enterMoves && !textArea) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (auto *button = qobject_cast<QPushButton *>(w); enter && button) {
+            // Enter on a focused button presses it (Buscar, Consultar) without the mouse.
+            button->click();
+            handled = true;
+        } else if (enter && m_enterMoves && !textArea) {
             moveFoco(true);
             handled = true;
         } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {

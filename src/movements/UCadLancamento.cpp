@@ -201,29 +201,15 @@ void TFrmCadLancamento::ConsultarClick()
 {
     if (m_dataBus->isEmpty())
         return;
-    ClientDataSet *ds = dataSet();
-    ds->close();
-    ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
-    ds->setParam(QStringLiteral("DATA"), m_dataBus->date());
-    ds->open();
+    reabreDesde(m_dataBus->date());
     calculaTotal();
     garanteFoco();
 }
 
 void TFrmCadLancamento::calculaTotal()
 {
-    ClientDataSet *ds = dataSet();
-    const int valor = ds->fieldIndex(QStringLiteral("VALOR"));
-    Money total;
-    ds->forEachRow([&](int phys) {
-        const QVariant v = ds->valueAt(phys, valor);
-        if (v.isValid() && !v.isNull())
-            total += v.value<Money>();
-    });
+    const Money total = somaLista(QStringLiteral("VALOR"));
     m_lbTotal->setText(total.toCurrencyText());
-    // The walk ends on the last row.
-    if (!ds->isEmpty())
-        ds->last();
 }
 
 void TFrmCadLancamento::ImprimirClick()

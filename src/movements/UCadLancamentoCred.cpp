@@ -114,30 +114,16 @@ void TFrmCadLancamentoCred::ConsultarClick()
 {
     if (m_dataBus->isEmpty())
         return;
-    ClientDataSet *ds = dataSet();
-    ds->close();
-    ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
-    ds->setParam(QStringLiteral("DATA"), m_dataBus->date());
-    ds->open();
+    reabreDesde(m_dataBus->date());
     calculaTotal();
     garanteFoco();
 }
 
 void TFrmCadLancamentoCred::calculaTotal()
 {
-    ClientDataSet *ds = dataSet();
-    const int valor = ds->fieldIndex(QStringLiteral("VALOR"));
-    Money total;
-    ds->forEachRow([&](int phys) {
-        const QVariant v = ds->valueAt(phys, valor);
-        if (v.isValid() && !v.isNull())
-            total += v.value<Money>();
-    });
+    const Money total = somaLista(QStringLiteral("VALOR"));
     m_lbTotal->setText(total.toCurrencyText());
     m_lbTotal->setStyleSheet(total < Money() ? QStringLiteral("color: red") : QString());
-    // The walk ends on the last row.
-    if (!ds->isEmpty())
-        ds->last();
 }
 
 void TFrmCadLancamentoCred::ImprimirClick()

@@ -326,11 +326,7 @@ void TFrmCadLancamento_autoriza::ConsultarClick()
 {
     if (m_dataBus->isEmpty() || m_editando)
         return;
-    ClientDataSet *ds = dataSet();
-    ds->close();
-    ds->setParam(QStringLiteral("CODSETOR"), gCodSetor);
-    ds->setParam(QStringLiteral("DATA"), m_dataBus->date());
-    ds->open();
+    reabreDesde(m_dataBus->date());
     calculaTotal();
     reabreSemRequisicao();
     garanteFoco();
@@ -577,10 +573,6 @@ bool TFrmCadLancamento_autoriza::FormKeyDown(QKeyEvent *ke)
     const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
     if (enter && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QWidget *f = QApplication::focusWidget();
-        if (f == m_inserirItens) {
-            InserirItensClick();
-            return true;
-        }
         if (f && (f == m_gradeItens || m_gradeItens->isAncestorOf(f))) {
             m_itens->enter();
             return true;

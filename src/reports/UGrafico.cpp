@@ -149,20 +149,6 @@ void TFrmGrafico::FormActivate()
     });
 }
 
-bool TFrmGrafico::FormKeyDown(QKeyEvent *event)
-{
-    // Enter on a button presses it, so a search runs without the mouse; elsewhere Enter
-    // moves on as on every screen.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget()); b && isAncestorOf(b)) {
-            b->click();
-            return true;
-        }
-    }
-    return TFrmTela::FormKeyDown(event);
-}
-
 void TFrmGrafico::bt_buscarClick()
 {
     // Text that is not a date is refused by the edit itself, with its message.

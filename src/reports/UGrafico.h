@@ -45,7 +45,6 @@ public:
 protected:
     TFrmGrafico(TipoGrafico tipo, Db *db, QWidget *parent);
 
-    bool FormKeyDown(QKeyEvent *event) override;
     QWidget *focoPadrao() const override;
 
 private:

@@ -248,14 +248,6 @@ bool TFrmRelFornecedorSaldo::FormKeyDown(QKeyEvent *event)
         mostraAba(aba);
         return true;
     }
-    // Enter on a button presses it; elsewhere Enter moves on as on every screen.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget()); b && isAncestorOf(b)) {
-            b->click();
-            return true;
-        }
-    }
     return TFrmTela::FormKeyDown(event);
 }
 

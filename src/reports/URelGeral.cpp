@@ -209,6 +209,47 @@ QPushButton *TFrmRelGeral::addButton(const QString &name, const QString &caption
     return b;
 }
 
+// What both tabs have in the same places: the five buttons right of the search boxes, the
+// grid, and the total under it.
+void TFrmRelGeral::montaBase(QWidget *page, QVBoxLayout *layout, QHBoxLayout *topo, const QStringList &nomes,
+                             const std::array<void (TFrmRelGeral::*)(), 4> &acoes, const QString &nomeGrid,
+                             ClientDataSet *ds, const QStringList &colunasGrid, const QString &nomeTotal,
+                             DbGrid *&grid, QLabel *&total)
+{
+    static const char *const legendas[] = {"&Consultar", "&Imprimir", "C&ancelar", "E&xportar", "&Sair"};
+    auto *botoes = new QGridLayout;
+    for (int i = 0; i < 5; ++i) {
+        QPushButton *b = addButton(nomes[i], QString::fromUtf8(legendas[i]), page);
+        botoes->addWidget(b, i / 2, i % 2, 1, i == 4 ? 2 : 1);
+        if (i < 4)
+            connect(b, &QPushButton::clicked, this, acoes[size_t(i)]);
+        else
+            connect(b, &QPushButton::clicked, this, &QWidget::close);
+    }
+    topo->addLayout(botoes);
+    layout->addLayout(topo);
+
+    grid = new DbGrid(page);
+    grid->setObjectName(nomeGrid);
+    grid->setDataSet(ds);
+    grid->setColumns(colunas(colunasGrid));
+    grid->horizontalHeader()->setSectionsClickable(false);
+    layout->addWidget(grid, 1);
+
+    auto *rodape = new QHBoxLayout;
+    rodape->addStretch();
+    rodape->addWidget(new QLabel(QStringLiteral("TOTAL ....."), page));
+    total = new QLabel(page);
+    total->setObjectName(nomeTotal);
+    total->setMinimumWidth(total->fontMetrics().averageCharWidth() * 20);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    rodape->addWidget(total);
+    layout->addLayout(rodape);
+}
+
 void TFrmRelGeral::buildUi()
 {
     auto *root = new QVBoxLayout(this);
@@ -278,44 +319,12 @@ QWidget *TFrmRelGeral::buildGeral()
     sf->addRow(QStringLiteral("EMPENHADO"), m_empenho);
     topo->addWidget(situacao, 1);
 
-    auto *botoes = new QGridLayout;
-    auto *consultar = addButton(QStringLiteral("Consultar"), QStringLiteral("&Consultar"), page);
-    auto *imprimir = addButton(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"), page);
-    auto *cancelar = addButton(QStringLiteral("cancelar"), QStringLiteral("C&ancelar"), page);
-    auto *exportar = addButton(QStringLiteral("Exportar"), QStringLiteral("E&xportar"), page);
-    auto *sair = addButton(QStringLiteral("Sair"), QStringLiteral("&Sair"), page);
-    botoes->addWidget(consultar, 0, 0);
-    botoes->addWidget(imprimir, 0, 1);
-    botoes->addWidget(cancelar, 1, 0);
-    botoes->addWidget(exportar, 1, 1);
-    botoes->addWidget(sair, 2, 0, 1, 2);
-    topo->addLayout(botoes);
-    connect(consultar, &QPushButton::clicked, this, &TFrmRelGeral::ConsultarClick);
-    connect(imprimir, &QPushButton::clicked, this, &TFrmRelGeral::ImprimirClick);
-    connect(cancelar, &QPushButton::clicked, this, &TFrmRelGeral::cancelarClick);
-    connect(exportar, &QPushButton::clicked, this, &TFrmRelGeral::ExportarClick);
-    connect(sair, &QPushButton::clicked, this, &QWidget::close);
-    layout->addLayout(topo);
-
-    m_gridGeral = new DbGrid(page);
-    m_gridGeral->setObjectName(QStringLiteral("Grid_Geral"));
-    m_gridGeral->setDataSet(m_geral->dataSet());
-    m_gridGeral->setColumns(colunas(m_config.colunasGeral));
-    m_gridGeral->horizontalHeader()->setSectionsClickable(false);
-    layout->addWidget(m_gridGeral, 1);
-
-    auto *rodape = new QHBoxLayout;
-    rodape->addStretch();
-    rodape->addWidget(new QLabel(QStringLiteral("TOTAL ....."), page));
-    m_totalGeral = new QLabel(page);
-    m_totalGeral->setObjectName(QStringLiteral("LB_TOTAL"));
-    m_totalGeral->setMinimumWidth(m_totalGeral->fontMetrics().averageCharWidth() * 20);
-    m_totalGeral->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = m_totalGeral->font();
-    bold.setBold(true);
-    m_totalGeral->setFont(bold);
-    rodape->addWidget(m_totalGeral);
-    layout->addLayout(rodape);
+    montaBase(page, layout, topo, {QStringLiteral("Consultar"), QStringLiteral("Imprimir"), QStringLiteral("cancelar"),
+                                    QStringLiteral("Exportar"), QStringLiteral("Sair")},
+              {&TFrmRelGeral::ConsultarClick, &TFrmRelGeral::ImprimirClick, &TFrmRelGeral::cancelarClick,
+               &TFrmRelGeral::ExportarClick},
+              QStringLiteral("Grid_Geral"), m_geral->dataSet(), m_config.colunasGeral, QStringLiteral("LB_TOTAL"),
+              m_gridGeral, m_totalGeral);
     return page;
 }
 
@@ -349,44 +358,12 @@ QWidget *TFrmRelGeral::buildBenef()
     df->addRow(QStringLiteral("DATA FINAL"), m_dataFimB);
     topo->addWidget(datas, 1);
 
-    auto *botoes = new QGridLayout;
-    auto *consultar = addButton(QStringLiteral("bt_consultaB"), QStringLiteral("&Consultar"), page);
-    auto *imprimir = addButton(QStringLiteral("Bt_impB"), QStringLiteral("&Imprimir"), page);
-    auto *cancelar = addButton(QStringLiteral("Bt_cancelaB"), QStringLiteral("C&ancelar"), page);
-    auto *exportar = addButton(QStringLiteral("Bt_exportaB"), QStringLiteral("E&xportar"), page);
-    auto *sair = addButton(QStringLiteral("Bt_sairB"), QStringLiteral("&Sair"), page);
-    botoes->addWidget(consultar, 0, 0);
-    botoes->addWidget(imprimir, 0, 1);
-    botoes->addWidget(cancelar, 1, 0);
-    botoes->addWidget(exportar, 1, 1);
-    botoes->addWidget(sair, 2, 0, 1, 2);
-    topo->addLayout(botoes);
-    connect(consultar, &QPushButton::clicked, this, &TFrmRelGeral::bt_consultaBClick);
-    connect(imprimir, &QPushButton::clicked, this, &TFrmRelGeral::Bt_impBClick);
-    connect(cancelar, &QPushButton::clicked, this, &TFrmRelGeral::Bt_cancelaBClick);
-    connect(exportar, &QPushButton::clicked, this, &TFrmRelGeral::Bt_exportaBClick);
-    connect(sair, &QPushButton::clicked, this, &QWidget::close);
-    layout->addLayout(topo);
-
-    m_gridBenef = new DbGrid(page);
-    m_gridBenef->setObjectName(QStringLiteral("Grid_Benef"));
-    m_gridBenef->setDataSet(m_benef->dataSet());
-    m_gridBenef->setColumns(colunas(m_config.colunasBenef));
-    m_gridBenef->horizontalHeader()->setSectionsClickable(false);
-    layout->addWidget(m_gridBenef, 1);
-
-    auto *rodape = new QHBoxLayout;
-    rodape->addStretch();
-    rodape->addWidget(new QLabel(QStringLiteral("TOTAL ....."), page));
-    m_totalBenef = new QLabel(page);
-    m_totalBenef->setObjectName(QStringLiteral("lb_TOTBenef"));
-    m_totalBenef->setMinimumWidth(m_totalBenef->fontMetrics().averageCharWidth() * 20);
-    m_totalBenef->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = m_totalBenef->font();
-    bold.setBold(true);
-    m_totalBenef->setFont(bold);
-    rodape->addWidget(m_totalBenef);
-    layout->addLayout(rodape);
+    montaBase(page, layout, topo, {QStringLiteral("bt_consultaB"), QStringLiteral("Bt_impB"), QStringLiteral("Bt_cancelaB"),
+                                    QStringLiteral("Bt_exportaB"), QStringLiteral("Bt_sairB")},
+              {&TFrmRelGeral::bt_consultaBClick, &TFrmRelGeral::Bt_impBClick, &TFrmRelGeral::Bt_cancelaBClick,
+               &TFrmRelGeral::Bt_exportaBClick},
+              QStringLiteral("Grid_Benef"), m_benef->dataSet(), m_config.colunasBenef, QStringLiteral("lb_TOTBenef"),
+              m_gridBenef, m_totalBenef);
     return page;
 }
 

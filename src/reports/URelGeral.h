@@ -3,12 +3,15 @@
 #include "data/UTela.h"
 
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class ClientDataSet;
 class ConsultaLancamentos;
 class DbDateEdit;
 class DbGrid;
+class QHBoxLayout;
+class QVBoxLayout;
 class DbLookupCombo;
 class QCheckBox;
 class QComboBox;
@@ -106,6 +109,10 @@ private:
     QWidget *buildGeral();
     QWidget *buildBenef();
     QPushButton *addButton(const QString &name, const QString &caption, QWidget *parent);
+    void montaBase(QWidget *page, QVBoxLayout *layout, QHBoxLayout *topo, const QStringList &nomes,
+                   const std::array<void (TFrmRelGeral::*)(), 4> &acoes, const QString &nomeGrid,
+                   ClientDataSet *ds, const QStringList &colunasGrid, const QString &nomeTotal,
+                   DbGrid *&grid, QLabel *&total);
     void mostraAba(int index);
     QString montaFiltroGeral() const;
     void mostraTotal(const ConsultaLancamentos &consulta, QLabel *label);
