@@ -61,14 +61,18 @@ port_taken() {
 
 # True once process $1 holds a listening socket on 127.0.0.1:$2.
 listening() {
-  local pid=$1 hex inode
+  local pid=$1 hex inode inodes
   hex=$(printf '0100007F:%04X' "$2")
-  inode=$(awk -v a="$hex" '$2 == a && $4 == "0A" { print $10 }' /proc/net/tcp)
-  [ -n "$inode" ] || return 1
+  inodes=$(awk -v a="$hex" '$2 == a && $4 == "0A" { print $10 }' /proc/net/tcp)
+  [ -n "$inodes" ] || return 1
   # Not a pipe into grep -q: with pipefail, ls killed by the early exit would count as failure.
   local fds
   fds=$(ls -l "/proc/$pid/fd" 2>/dev/null) || return 1
-  [[ "$fds" == *"socket:[$inode]"* ]]
+  # The port may show more than one listening socket for a moment (a server just gone).
+  for inode in $inodes; do
+    [[ "$fds" == *"socket:[$inode]"* ]] && return 0
+  done
+  return 1
 }
 
 # A server that has exited counts as gone even while it waits to be reaped as a zombie.
@@ -221,12 +225,13 @@ restart_server() {
     </dev/null >>"$root/server.out" 2>&1) &
   pid=$!
   echo "$pid" >"$pidfile"
+  local ok=0
   for i in $(seq 600); do
-    listening "$pid" "$port" && break
+    listening "$pid" "$port" && { ok=1; break; }
     [ -d "/proc/$pid" ] || break
     sleep 0.05
   done
-  if ! listening "$pid" "$port"; then
+  if [ "$ok" -ne 1 ]; then
     alive "$pid" && echo "fbserver: pid $pid runs but does not listen after $i checks" >&2 \
       || echo "fbserver: pid $pid exited after $i checks" >&2
     ss -tanp 2>/dev/null | grep ":$port " >&2 || true
