@@ -16,6 +16,7 @@
 #include "reports/UGrafAtividade.h"
 #include "reports/UGrafGrupo.h"
 #include "reports/UGrafSecretaria.h"
+#include "reports/URelPanoramico.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -37,4 +38,6 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafSecretaria"), [] { return new TFrmGrafSecretaria; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafAtividade"), [] { return new TFrmGrafAtividade; });
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmGrafGrupo"), [] { return new TFrmGrafGrupo; });
+    for (TipoPanoramico tipo : TFrmRelPanoramico::tipos())
+        TFrmPrincipal::registerScreen(TFrmRelPanoramico::classe(tipo), [tipo] { return new TFrmRelPanoramico(tipo); });
 }

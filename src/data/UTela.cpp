@@ -227,7 +227,8 @@ bool TFrmTela::eventFilter(QObject *watched, QEvent *event)
     if (!handled && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int key = ke->key();
         const bool textArea = qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_enterMoves && !textArea) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_enterMoves && !textArea
+            && !m_enterProprio.contains(w)) {
             moveFoco(true);
             handled = true;
         } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
