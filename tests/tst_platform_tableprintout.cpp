@@ -113,6 +113,7 @@ private slots:
 
         const ReportDocument doc = p.layout(kAgora);
         QCOMPARE(doc.pageCount(), int(fatias.size()));
+        QCOMPARE(p.pageCount(), doc.pageCount());
         for (int pagina = 0; pagina < doc.pageCount(); ++pagina) {
             const QStringList textos = doc.texts(pagina);
             QCOMPARE(textos.count("G1"), 2);
@@ -152,6 +153,7 @@ private slots:
         QCOMPARE(p.slices().size(), 1);
         const ReportDocument doc = p.layout(kAgora);
         QVERIFY(doc.pageCount() >= 3);
+        QCOMPARE(p.pageCount(), doc.pageCount());
         int itens = 0;
         for (int pagina = 0; pagina < doc.pageCount(); ++pagina) {
             const QStringList textos = doc.texts(pagina);

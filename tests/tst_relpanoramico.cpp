@@ -823,6 +823,42 @@ private slots:
         QVERIFY(ajustado.texts(0).contains("Janeiro 2022"));
     }
 
+    // Thousands of lines would make a printout of hundreds of pages: the screen asks first.
+    void aLongPrintoutAsksFirst()
+    {
+        {
+            DbTransaction tx(t->db());
+            t->db().exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 9000) DO BEGIN "
+                         "INSERT INTO BENEFICIARIO (CDBENEFICIARIO, NOME, CDSETOR) VALUES (100 + :I, "
+                         "'BENEFICIARIO ' || :I, 1); "
+                         "INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, CDATIVIDADE, CDBENEFICIARIO, DATA, VALOR) "
+                         "VALUES (1000 + :I, 1, 10, 100 + :I, '2025-04-01', 1); I = I + 1; END END");
+            tx.commit();
+        }
+        auto s = abre(TipoPanoramico::Geral);
+        busca(*s, kPeriodoInicio, kPeriodoFim);
+        PivotCube &cube = s->pivot()->cube();
+        s->pivot()->moveDimension(cube.dimensionIndex("beneficiario"), PivotArea::Rows, 0);
+        int previas = 0, paginas = 0;
+        ReportPreviewDialog::setInterceptor([&](const ReportDocument &d) {
+            ++previas;
+            paginas = d.pageCount();
+        });
+        msgs->answer(Msg::No);
+        QTest::keyClick(s->SpeedButton3(), Qt::Key_Space);
+        QCOMPARE(msgs->count(), 1);
+        QCOMPARE(msgs->shown().first().kind, Msg::Kind::Confirmation);
+        const QRegularExpression pergunta("^A impressão terá (\\d+) páginas.\rDeseja continuar\\?$");
+        const auto m = pergunta.match(msgs->lastText());
+        QVERIFY2(m.hasMatch(), qPrintable(msgs->lastText()));
+        QVERIFY(m.captured(1).toInt() > 200);
+        QCOMPARE(previas, 0);
+        msgs->answer(Msg::Yes);
+        QTest::keyClick(s->SpeedButton3(), Qt::Key_Space);
+        QCOMPARE(previas, 1);
+        QCOMPARE(paginas, m.captured(1).toInt());
+    }
+
     void nothingToPrintBeforeASearch()
     {
         auto s = abre(TipoPanoramico::RecMes);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -31,6 +32,13 @@ QTextStream &out()
 }
 
 QString ms(double nsecs) { return QString::number(nsecs / 1e6, 'f', 1) + QStringLiteral(" ms"); }
+
+double cpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
 
 double mediana(QVector<double> v)
 {
@@ -196,7 +204,7 @@ qint64 cuboPorLancamento(Db &db, QDate inicio, QDate fim, PivotCube &cube)
                  if (it == indice.end()) {
                      it = indice.insert(h, int(chaves.size()));
                      chaves.append(k);
-                     somas.append({});
+                     somas.append(Soma());
                  }
                  somas[*it].centavos += v[5].toLongLong();
                  ++somas[*it].n;
@@ -279,66 +287,104 @@ int main(int argc, char **argv)
         PivotView *pivot = tela.pivot();
         PivotCube &cube = pivot->cube();
 
+        // Wall time and the process's CPU time (the embedded server runs inside it): on a busy
+        // machine the CPU time tells what the step costs.
+        auto mede = [&](const std::function<void()> &fn) {
+            QVector<double> wall, cpu;
+            for (int i = 0; i < runs; ++i) {
+                const double c0 = cpuNs();
+                timer.restart();
+                fn();
+                wall.append(double(timer.nsecsElapsed()));
+                cpu.append(cpuNs() - c0);
+            }
+            return QStringLiteral("median %1 (CPU %2, first %3)")
+                .arg(ms(mediana(wall)), ms(mediana(cpu)), ms(wall.first()));
+        };
         auto buscar = [&](QDate inicio, QDate fim) {
             tela.edit_inicial()->setDate(inicio);
             tela.edit_final()->setDate(fim);
-            QVector<double> tempos;
-            for (int i = 0; i < runs; ++i) {
-                timer.restart();
-                tela.bt_buscarClick();
-                tempos.append(double(timer.nsecsElapsed()));
-            }
-            return tempos;
+            return mede([&] { tela.bt_buscarClick(); });
         };
         const QDate fim(2024, 12, 31);
-        const QVector<double> umAno = buscar(QDate(2024, 1, 1), fim);
-        out() << "Buscar, one year: median " << ms(mediana(umAno)) << " (first " << ms(umAno.first()) << "), "
-              << cube.factCount() << " facts for "
+        const QString umAno = buscar(QDate(2024, 1, 1), fim);
+        out() << "Buscar, one year: " << umAno << ", " << cube.factCount() << " facts for "
               << cube.cell(cube.rowTotalLine(), cube.columnTotalLine()).weight << " entries" << Qt::endl;
-        const QVector<double> cinco = buscar(QDate(2020, 1, 1), fim);
-        out() << "Buscar, five years: median " << ms(mediana(cinco)) << " (first " << ms(cinco.first()) << "), "
-              << cube.factCount() << " facts for "
+        const QString cinco = buscar(QDate(2020, 1, 1), fim);
+        out() << "Buscar, five years: " << cinco << ", " << cube.factCount() << " facts for "
               << cube.cell(cube.rowTotalLine(), cube.columnTotalLine()).weight << " entries" << Qt::endl;
+        out() << "  the view laid out again alone: " << mede([&] { pivot->refresh(); }) << Qt::endl;
+        // Where the time goes: the reading alone, in a few forms.
+        const SqlParams p{{QStringLiteral("S"), kLargest}, {QStringLiteral("I"), QDate(2020, 1, 1)},
+                          {QStringLiteral("F"), fim}};
+        const QString filtro = QStringLiteral("CDSETOR = :S AND VALOR > 0 AND DATA >= :I AND DATA <= :F");
+        const std::pair<const char *, QString> leituras[] = {
+            {"grouped per codes and month, by first date",
+             QStringLiteral("SELECT CDATIVIDADE, CDRECURSO, CDFORNECEDOR, CDBENEFICIARIO, MES, "
+                            "CAST(SUM(VALOR) * 100 AS BIGINT), COUNT(*), MIN(DATA) FROM (SELECT CDATIVIDADE, "
+                            "CDRECURSO, CDFORNECEDOR, CDBENEFICIARIO, EXTRACT(YEAR FROM DATA) * 12 + "
+                            "EXTRACT(MONTH FROM DATA) - 1 AS MES, VALOR, DATA FROM LANCAMENTO WHERE %1) F "
+                            "GROUP BY 1, 2, 3, 4, 5 ORDER BY 8")},
+            {"grouped per codes and month, unsorted",
+             QStringLiteral("SELECT CDATIVIDADE, CDRECURSO, CDFORNECEDOR, CDBENEFICIARIO, MES, "
+                            "CAST(SUM(VALOR) * 100 AS BIGINT), COUNT(*), MIN(DATA) FROM (SELECT CDATIVIDADE, "
+                            "CDRECURSO, CDFORNECEDOR, CDBENEFICIARIO, EXTRACT(YEAR FROM DATA) * 12 + "
+                            "EXTRACT(MONTH FROM DATA) - 1 AS MES, VALOR, DATA FROM LANCAMENTO WHERE %1) F "
+                            "GROUP BY 1, 2, 3, 4, 5")},
+            {"every entry's codes, date and value, by date",
+             QStringLiteral("SELECT CDATIVIDADE, CDRECURSO, CDFORNECEDOR, CDBENEFICIARIO, DATA, "
+                            "CAST(VALOR * 100 AS BIGINT) FROM LANCAMENTO WHERE %1 ORDER BY DATA")},
+            {"every entry's codes, date and value, unsorted",
+             QStringLiteral("SELECT CDATIVIDADE, CDRECURSO, CDFORNECEDOR, CDBENEFICIARIO, DATA, "
+                            "CAST(VALOR * 100 AS BIGINT) FROM LANCAMENTO WHERE %1")},
+            {"activity and month grouped",
+             QStringLiteral("SELECT CDATIVIDADE, EXTRACT(YEAR FROM DATA), EXTRACT(MONTH FROM DATA), SUM(VALOR), "
+                            "COUNT(*) FROM LANCAMENTO WHERE %1 GROUP BY 1, 2, 3")},
+        };
+        for (const auto &[nome, sql] : leituras) {
+            qint64 linhas = 0;
+            const QString t = mede([&] {
+                linhas = 0;
+                db->query(sql.arg(filtro), p, [](const QVector<ColumnInfo> &) {}, [&](const QVariant *) { ++linhas; });
+            });
+            out() << "  reading alone, " << nome << ": " << t << ", " << linhas << " rows" << Qt::endl;
+        }
 
         {
             PivotCube outro;
             for (int d = 0; d < cube.dimensionCount(); ++d)
                 outro.addDimension(cube.dimension(d));
-            QVector<double> tempos;
             qint64 fatos = 0;
-            for (int i = 0; i < runs; ++i) {
-                timer.restart();
-                fatos = cuboPorLancamento(*db, QDate(2020, 1, 1), fim, outro);
-                tempos.append(double(timer.nsecsElapsed()));
-            }
+            const QString t = mede([&] { fatos = cuboPorLancamento(*db, QDate(2020, 1, 1), fim, outro); });
             out() << "  for comparison, every entry fetched and summed in memory (five years, no names, no "
-                     "view): median "
-                  << ms(mediana(tempos)) << ", " << fatos << " facts" << Qt::endl;
+                     "view): "
+                  << t << ", " << fatos << " facts" << Qt::endl;
         }
 
         // Moving a dimension and filtering members over the five years, grid laid out again.
         const int fornecedor = cube.dimensionIndex(QStringLiteral("fornecedor"));
         const int mes = cube.dimensionIndex(QStringLiteral("Mes"));
-        QVector<double> mover, voltar, filtrar, limpar;
-        for (int i = 0; i < runs; ++i) {
-            timer.restart();
-            pivot->moveDimension(fornecedor, PivotArea::Rows);
-            mover.append(double(timer.nsecsElapsed()));
-            timer.restart();
-            pivot->moveDimension(fornecedor, PivotArea::Spare);
-            voltar.append(double(timer.nsecsElapsed()));
-            timer.restart();
-            pivot->setExcludedMembers(mes, {QStringLiteral("Janeiro 2024"), QStringLiteral("Fevereiro 2024")});
-            filtrar.append(double(timer.nsecsElapsed()));
-            timer.restart();
-            pivot->clearFilter(mes);
-            limpar.append(double(timer.nsecsElapsed()));
-        }
-        out() << "supplier into the rows under the activity: median " << ms(mediana(mover)) << Qt::endl;
-        out() << "supplier back to the spare list: median " << ms(mediana(voltar)) << Qt::endl;
-        out() << "two months filtered out: median " << ms(mediana(filtrar)) << Qt::endl;
-        out() << "filter dropped: median " << ms(mediana(limpar)) << Qt::endl;
-
+        out() << "supplier into the rows under the activity: "
+              << mede([&] {
+                     pivot->moveDimension(fornecedor, PivotArea::Rows);
+                     pivot->moveDimension(fornecedor, PivotArea::Spare);
+                 })
+              << " (there and back)" << Qt::endl;
+        out() << "two months filtered out: "
+              << mede([&] {
+                     pivot->setExcludedMembers(mes, {QStringLiteral("Janeiro 2024"), QStringLiteral("Fevereiro 2024")});
+                     pivot->clearFilter(mes);
+                 })
+              << " (and dropped)" << Qt::endl;
+        // The cube alone, without the grid.
+        out() << "  the cube alone, supplier there and back: "
+              << mede([&] {
+                     cube.moveDimension(fornecedor, PivotArea::Rows);
+                     (void)cube.rowLines();
+                     cube.moveDimension(fornecedor, PivotArea::Spare);
+                     (void)cube.rowLines();
+                 })
+              << Qt::endl;
         pivot->moveDimension(fornecedor, PivotArea::Rows);
         pivot->setExcludedMembers(mes, {QStringLiteral("Janeiro 2024"), QStringLiteral("Fevereiro 2024")});
         QCoreApplication::processEvents();

@@ -4,6 +4,8 @@
 #include "platform/Db.h"
 
 #include <QSet>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -124,6 +126,27 @@ bool condicoes(const BuscaPanoramico &b, const QString &a, QStringList &where, S
 
 int codigoOuNulo(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toInt() : -1; }
 
+// A group of entries: its codes (as the query lists them) and month.
+struct Chave
+{
+    std::array<int, 4> codigos{-1, -1, -1, -1};
+    int mes = 0;
+    bool operator==(const Chave &) const = default;
+};
+
+size_t qHash(const Chave &c, size_t seed = 0)
+{
+    return qHashMulti(seed, c.codigos[0], c.codigos[1], c.codigos[2], c.codigos[3], c.mes);
+}
+
+struct Grupo
+{
+    Chave chave;
+    qint64 centavos;
+    qint64 entradas;
+    qint64 primeiroDia; // Julian day of its earliest entry
+};
+
 } // namespace
 
 FatosPanoramico::FatosPanoramico(QVector<DimensaoPanoramico> dimensoes)
@@ -165,28 +188,65 @@ qint64 FatosPanoramico::carrega(Db &db, const BuscaPanoramico &busca, const Nome
         colunaDaDimensao.append(int(colunas.indexOf(c)));
     }
     const int k = int(colunas.size());
+    Q_ASSERT(k <= int(std::tuple_size_v<decltype(Chave::codigos)>));
     const QString lista = colunas.isEmpty() ? QString() : colunas.join(QStringLiteral(", ")) + QStringLiteral(", ");
-    // Sorted by each group's first date: months then come in calendar order, and a member
-    // taken as first met comes where its earliest entry is.
-    QString ordem = QString::number(k + 4);
-    for (int i = 1; i <= k + 1; ++i)
-        ordem += QStringLiteral(", ") + QString::number(i);
+    const QString filtro = where.join(QStringLiteral(" AND "));
+    // One code by month makes few groups of many entries: the server sums them. With several
+    // codes nearly every entry is a group of its own, and reading the entries plain costs
+    // about half of having the server group them (tools/bench_panoramico measures both).
+    const bool somaNoServidor = k <= 1;
     const QString sql =
-        QStringLiteral("SELECT %1MES, CAST(SUM(VALOR) * 100 AS BIGINT), COUNT(*), MIN(DATA) FROM "
-                       "(SELECT %1EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS MES, "
-                       "VALOR, DATA FROM LANCAMENTO WHERE %2) F GROUP BY %1MES ORDER BY %3")
-            .arg(lista, where.join(QStringLiteral(" AND ")), ordem);
+        somaNoServidor
+            ? QStringLiteral("SELECT %1MES, CAST(SUM(VALOR) * 100 AS BIGINT), COUNT(*), MIN(DATA) FROM "
+                             "(SELECT %1EXTRACT(YEAR FROM DATA) * 12 + EXTRACT(MONTH FROM DATA) - 1 AS MES, "
+                             "VALOR, DATA FROM LANCAMENTO WHERE %2) F GROUP BY %1MES")
+                  .arg(lista, filtro)
+            : QStringLiteral("SELECT %1DATA, CAST(VALOR * 100 AS BIGINT) FROM LANCAMENTO WHERE %2").arg(lista, filtro);
 
+    QHash<Chave, int> indice;
+    QVector<Grupo> grupos;
+    db.query(sql, params, [](const QVector<ColumnInfo> &) {}, [&](const QVariant *v) {
+        Chave chave;
+        for (int i = 0; i < k; ++i)
+            chave.codigos[size_t(i)] = codigoOuNulo(v[i]);
+        qint64 centavos, entradas, dia;
+        if (somaNoServidor) {
+            chave.mes = v[k].toInt();
+            centavos = v[k + 1].toLongLong();
+            entradas = v[k + 2].toLongLong();
+            dia = v[k + 3].toDate().toJulianDay();
+        } else {
+            const QDate data = v[k].toDate();
+            chave.mes = mesDe(data);
+            centavos = v[k + 1].toLongLong();
+            entradas = 1;
+            dia = data.toJulianDay();
+        }
+        auto it = indice.constFind(chave);
+        if (it == indice.cend()) {
+            it = indice.insert(chave, int(grupos.size()));
+            grupos.append({chave, 0, 0, dia});
+        }
+        Grupo &g = grupos[*it];
+        g.centavos += centavos;
+        g.entradas += entradas;
+        g.primeiroDia = std::min(g.primeiroDia, dia);
+    });
+
+    // In order of each group's first date: months then come in calendar order, and a member
+    // taken as first met comes where its earliest entry is.
+    std::stable_sort(grupos.begin(), grupos.end(),
+                     [](const Grupo &a, const Grupo &b) { return a.primeiroDia < b.primeiroDia; });
     const int n = int(m_dimensoes.size());
     // Member ids per dimension and code, so each name is looked up once.
     QVector<QHash<int, int>> membros(n);
     QVector<int> ids(n);
     qint64 total = 0;
-    db.query(sql, params, [](const QVector<ColumnInfo> &) {}, [&](const QVariant *v) {
-        const int mes = v[k].toInt();
+    cube.reserveFacts(int(grupos.size()));
+    for (const Grupo &g : std::as_const(grupos)) {
         for (int d = 0; d < n; ++d) {
             const int c = colunaDaDimensao[d];
-            const int codigo = c < 0 ? mes : codigoOuNulo(v[c]);
+            const int codigo = c < 0 ? g.chave.mes : g.chave.codigos[size_t(c)];
             auto it = membros[d].constFind(codigo);
             if (it == membros[d].cend())
                 it = membros[d].insert(codigo, cube.internMember(
@@ -194,10 +254,9 @@ qint64 FatosPanoramico::carrega(Db &db, const BuscaPanoramico &busca, const Nome
                                                                  : nomeDe(m_dimensoes[d].fonte, codigo, nomes)));
             ids[d] = *it;
         }
-        const qint64 entradas = v[k + 2].toLongLong();
-        cube.addFactIds(ids.constData(), v[k + 1].toLongLong(), entradas);
-        total += entradas;
-    });
+        cube.addFactIds(ids.constData(), g.centavos, g.entradas);
+        total += g.entradas;
+    }
     return total;
 }
 

@@ -5,10 +5,12 @@
 #include "platform/DbDateEdit.h"
 #include "platform/DbLookupCombo.h"
 #include "platform/MessageService.h"
+#include "platform/pivot/PivotChart.h"
 #include "platform/pivot/PivotDimensionButton.h"
 #include "platform/pivot/PivotExport.h"
 #include "platform/pivot/PivotPrint.h"
 #include "platform/pivot/PivotView.h"
+#include "platform/report/TablePrintout.h"
 #include "reports/URelPanoramicoLancamentos.h"
 #include "shell/Sessao.h"
 
@@ -139,6 +141,11 @@ const ListaNomes kListas[] = {
 const char *const kAtividadesDoGrupo =
     "SELECT * FROM ATIVIDADE WHERE CDGRUPO = :CODGrupo AND CDSETOR = :CODSETOR ORDER BY NOME";
 
+bool listaDoGrupo(TipoPanoramico tipo, const QString &nome)
+{
+    return tipo == TipoPanoramico::GrupoMes && nome == QLatin1String("tb_atividade");
+}
+
 struct Picker
 {
     const char *lista;
@@ -230,6 +237,9 @@ QString &pastaPrograma()
 
 // Views of more rows than this get a progress window while the spreadsheet is written.
 constexpr int kLinhasComProgresso = 3000;
+constexpr int kPaginasSemPerguntar = 200;
+// The chart of a view of thousands of rows would be a picture of hundreds of megabytes.
+constexpr int kAlturaMaximaGrafico = 4000;
 
 } // namespace
 
@@ -295,13 +305,10 @@ TFrmRelPanoramico::TFrmRelPanoramico(TipoPanoramico tipo, Db *db, QWidget *paren
     m_buscar->setObjectName(QStringLiteral("bt_buscar"));
     topo->addWidget(m_buscar);
 
-    for (const QString &nome : cfg.listas) {
+    for (const QString &nome : cfg.listas)
         for (const ListaNomes &l : kListas)
-            if (nome == QLatin1String(l.nome)) {
-                const bool grupoMes = tipo == TipoPanoramico::GrupoMes && nome == QLatin1String("tb_atividade");
-                addLista(nome, QString::fromLatin1(grupoMes ? kAtividadesDoGrupo : l.sql), l.porSecretaria);
-            }
-    }
+            if (nome == QLatin1String(l.nome) && !listaDoGrupo(tipo, nome))
+                addLista(nome, QString::fromLatin1(l.sql), l.porSecretaria);
 
     QHBoxLayout *base = m_pivot->measureBarLayout();
     m_excel = new QPushButton(QString::fromUtf8("Gerar Relatório EXCEL"), this);
@@ -343,9 +350,9 @@ TFrmRelPanoramico::TFrmRelPanoramico(TipoPanoramico tipo, Db *db, QWidget *paren
         QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 
     abreListas();
-    // The group screen's activities wait for a group.
+    // The group screen's activities wait for a group: Buscar opens them.
     if (tipo == TipoPanoramico::GrupoMes)
-        lista(QStringLiteral("tb_atividade"))->close();
+        addLista(QStringLiteral("tb_atividade"), QString::fromLatin1(kAtividadesDoGrupo));
 }
 
 QWidget *TFrmRelPanoramico::focoPadrao() const { return m_inicial; }
@@ -381,7 +388,7 @@ void TFrmRelPanoramico::carregaNomes()
     NomesPanoramico n;
     // Reread each search: a supplier added since the screen opened gets its name.
     for (const QString &nome : cfg.listas)
-        if (!(m_tipo == TipoPanoramico::GrupoMes && nome == QLatin1String("tb_atividade")))
+        if (!listaDoGrupo(m_tipo, nome))
             reabreLista(nome);
     if (ClientDataSet *ativ = lista(QStringLiteral("tb_atividade"))) {
         leNomes(ativ, "CDATIVIDADE", n.atividade);
@@ -439,7 +446,6 @@ void TFrmRelPanoramico::bt_buscarClick()
         case Escolha::Fornecedor: busca.fornecedor = codigo; break;
         case Escolha::Grupo: {
             ClientDataSet *ativ = lista(QStringLiteral("tb_atividade"));
-            ativ->close();
             ativ->setParam(QStringLiteral("CODGrupo"), codigo);
             reabreLista(QStringLiteral("tb_atividade"));
             QVector<int> codigos;
@@ -543,7 +549,9 @@ void TFrmRelPanoramico::SpeedButton2Click()
     if (!temDados())
         return;
     const PivotTable tabela = m_pivot->table();
-    const QImage grafico = m_pivot->chartImage();
+    QSize tamanho = PivotChart::naturalSize(m_pivot->chartData());
+    tamanho.setHeight(std::min(tamanho.height(), kAlturaMaximaGrafico));
+    const QImage grafico = m_pivot->chartImage(tamanho);
     PivotExportOptions opcoes;
     opcoes.title = tituloCompleto();
     const QString nome = QStringLiteral("PivotGridExport.html");
@@ -569,16 +577,7 @@ void TFrmRelPanoramico::SpeedButton2Click()
     abre(arquivo);
 }
 
-ReportShape TFrmRelPanoramico::formaInicial() const
-{
-    TablePrintOptions opcoes;
-    ReportShape forma;
-    const PrintTable tabela = pivotPrintTable(m_pivot->table());
-    forma.landscape = TablePrintout(tabela, opcoes).naturalWidthMm() > TablePrintout::contentWidthMm(opcoes);
-    return forma;
-}
-
-ReportDocument TFrmRelPanoramico::impressao(const ReportShape &forma, const QDateTime &agora) const
+TablePrintOptions TFrmRelPanoramico::opcoesImpressao(const ReportShape &forma) const
 {
     TablePrintOptions opcoes;
     opcoes.title = QString::fromUtf8(config(m_tipo).titulo);
@@ -587,16 +586,44 @@ ReportDocument TFrmRelPanoramico::impressao(const ReportShape &forma, const QDat
     opcoes.subtitle << m_descricao.join(QStringLiteral("   "));
     opcoes.landscape = forma.landscape;
     opcoes.fitToWidth = forma.fitToWidth;
-    return TablePrintout(pivotPrintTable(m_pivot->table()), opcoes).layout(agora);
+    return opcoes;
+}
+
+ReportShape TFrmRelPanoramico::formaInicial() const
+{
+    const TablePrintOptions retrato = opcoesImpressao({});
+    ReportShape forma;
+    forma.landscape = TablePrintout(pivotPrintTable(m_pivot->table()), retrato).naturalWidthMm()
+                      > TablePrintout::contentWidthMm(retrato);
+    return forma;
+}
+
+ReportDocument TFrmRelPanoramico::impressao(const ReportShape &forma, const QDateTime &agora) const
+{
+    return TablePrintout(pivotPrintTable(m_pivot->table()), opcoesImpressao(forma)).layout(agora);
 }
 
 void TFrmRelPanoramico::SpeedButton3Click()
 {
     if (!temDados())
         return;
+    const PrintTable tabela = pivotPrintTable(m_pivot->table());
+    const TablePrintOptions retrato = opcoesImpressao({});
+    ReportShape forma;
+    forma.landscape = TablePrintout(tabela, retrato).naturalWidthMm() > TablePrintout::contentWidthMm(retrato);
+    // A view of thousands of lines makes a printout of thousands of pages: ask first.
+    const int paginas = TablePrintout(tabela, opcoesImpressao(forma)).pageCount();
+    if (paginas > kPaginasSemPerguntar
+        && !Msg::confirm(QString::fromUtf8("A impressão terá %1 páginas.\rDeseja continuar?").arg(paginas))) {
+        garanteFoco();
+        return;
+    }
     const QDateTime agora = QDateTime::currentDateTime();
-    ReportPreviewDialog::preview([this, agora](const ReportShape &forma) { return impressao(forma, agora); },
-                                 formaInicial(), this);
+    ReportPreviewDialog::preview(
+        [this, &tabela, agora](const ReportShape &f) {
+            return TablePrintout(tabela, opcoesImpressao(f)).layout(agora);
+        },
+        forma, this);
     garanteFoco();
 }
 

@@ -13,6 +13,7 @@ class DbLookupCombo;
 class PivotView;
 class QLabel;
 class QPushButton;
+struct TablePrintOptions;
 
 // The eight panoramic reports, one screen configured by kind.
 enum class TipoPanoramico {
@@ -88,6 +89,7 @@ private:
     QString salvar(const QString &titulo, const QString &sugestao, const QString &filtro);
     void abre(const QString &arquivo);
     QString tituloCompleto() const;
+    TablePrintOptions opcoesImpressao(const ReportShape &forma) const;
 
     TipoPanoramico m_tipo;
     FatosPanoramico m_fatos;

@@ -268,6 +268,9 @@ private:
                     continue;
                 }
                 QString text = textOf(pe, row);
+                // An empty field draws nothing; a long run of them would only take memory.
+                if (text.isEmpty() && e.kind == ElementKind::Field)
+                    continue;
                 if (text.contains('\n'))
                     text.replace('\n', ' ');
                 double width = 0;

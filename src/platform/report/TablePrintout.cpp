@@ -16,6 +16,7 @@ constexpr double kMinColumn = 8;        // mm, at full size
 constexpr double kMaxBodyColumn = 45;
 constexpr double kMaxHeaderColumn = 70;
 constexpr double kMaxHeaderShare = 0.45; // of the printable width, so some columns fit beside
+constexpr double kFooterHeight = 5;
 const QColor kHeaderFill(0xe6, 0xe6, 0xe6);
 
 struct Owner
@@ -306,6 +307,21 @@ void TablePrintout::build(const PrintTable &t)
         headerEdges.append(headerEdges.last() + w);
     const double headerWidth = headerEdges.last();
 
+    // Every page repeats the title and the headings, and the lines are all alike: the pages
+    // are known from the heights.
+    {
+        double start = m_options.marginsMm.top() + (hr > 0 ? hr * rowHeight : 0);
+        if (!m_options.title.isEmpty() || !m_options.subtitle.isEmpty())
+            start += (m_options.title.isEmpty() ? 0 : 6) + 4 * m_options.subtitle.size() + 1.5;
+        QSizeF paper = QPageSize(m_options.paper).size(QPageSize::Millimeter);
+        if (m_options.landscape)
+            paper.transpose();
+        const double limit = paper.height() - m_options.marginsMm.bottom() - kFooterHeight;
+        const int perPage = std::max(1, int((limit - start) / rowHeight + 1e-6));
+        const int rows = t.bodyRows();
+        m_pageCount = int(m_slices.size()) * std::max(1, (rows + perPage - 1) / perPage);
+    }
+
     m_definitions.clear();
     m_definitions.reserve(size_t(m_slices.size()));
     for (int sliceIndex = 0; sliceIndex < m_slices.size(); ++sliceIndex) {
@@ -395,16 +411,17 @@ void TablePrintout::build(const PrintTable &t)
                 detail.add(ReportElement::field(box, QStringLiteral("b%1").arg(j), ValueFormat::AsIs,
                                                 boldFont, align));
         }
+        // Rules at the edges and after the row headers only: a long table keeps a few items a
+        // line, and the figures stand right-aligned under their framed headings.
         std::vector<double> rules{0};
         if (hc > 0)
             rules.push_back(headerWidth);
-        for (int i = 1; i < edges.size(); ++i)
-            rules.push_back(edges[i]);
+        rules.push_back(tableWidth);
         detail.addRules(rules, kRule);
         detail.add(ReportElement::hLine(0, rowHeight, tableWidth, kRule));
 
         ReportBand &footer = def.band(BandType::PageFooter);
-        footer.heightMm = 5;
+        footer.heightMm = kFooterHeight;
         footer.add(ReportElement::hLine(0, 0.8, content, 0.1));
         if (m_slices.size() > 1)
             footer.add(ReportElement::label({0, 1.2, content / 2, 3.8},

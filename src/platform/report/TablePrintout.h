@@ -76,6 +76,8 @@ public:
     const std::vector<ReportDefinition> &definitions() const { return m_definitions; }
     const RowSource &rows() const;
 
+    // The pages layout() makes, known before laying anything out.
+    int pageCount() const { return m_pageCount; }
     ReportDocument layout(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     // The printable width of the paper the options ask for.
@@ -92,6 +94,7 @@ private:
     QVector<double> m_bodyWidths;   // per body column, scaled
     double m_naturalWidth = 0;
     double m_scale = 1;
+    int m_pageCount = 0;
     QVector<QPair<int, int>> m_slices;
     std::vector<ReportDefinition> m_definitions;
 };
