@@ -1,3 +1,4 @@
+#include "app/AppScreens.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DbDateEdit.h"
 #include "platform/DbLookupCombo.h"
@@ -7,7 +8,9 @@
 #include "platform/report/ReportPreviewDialog.h"
 #include "reports/URelPanoramico.h"
 #include "reports/URelPanoramicoLancamentos.h"
+#include "shell/MenuTree.h"
 #include "shell/Sessao.h"
+#include "shell/UPrincipal.h"
 #include "support/FakeShell.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
@@ -360,6 +363,42 @@ private slots:
         for (const QString &l : listas)
             QVERIFY2(s->lista(l) && s->lista(l)->isOpen(), qPrintable(l));
         QVERIFY(!s->pivot()->isChartVisible());
+    }
+
+    // Each screen opens from its menu entry under "Relatório", with its caption.
+    void openedFromTheMenu_data()
+    {
+        QTest::addColumn<TipoPanoramico>("tipo");
+        QTest::addColumn<QString>("caminho");
+        QTest::newRow("general") << TipoPanoramico::Geral << "Relatório/Atividade/Relatório Panorâmico Geral";
+        QTest::newRow("group") << TipoPanoramico::Grupo << "Relatório/Grupo/Relatório Panorâmico Geral";
+        QTest::newRow("group activity") << TipoPanoramico::GrupoAtiv << "Relatório/Grupo/Relatório Grupo Atividade/Mes";
+        QTest::newRow("activity") << TipoPanoramico::AtivMes << "Relatório/Atividade/Relatório Atividade/Mes";
+        QTest::newRow("group month") << TipoPanoramico::GrupoMes << "Relatório/Grupo/Relatório Grupo/Mes";
+        QTest::newRow("resource") << TipoPanoramico::RecMes << "Relatório/Relatório Recurso/Mes";
+        QTest::newRow("supplier") << TipoPanoramico::FornMes << "Relatório/Relatório Fornecedor/Mes";
+        QTest::newRow("secretariat") << TipoPanoramico::Secretaria
+                                     << "Relatório/Secretaria/Panorâmico por Secretarias/Mês";
+    }
+    void openedFromTheMenu()
+    {
+        QFETCH(TipoPanoramico, tipo);
+        QFETCH(QString, caminho);
+        registerApplicationScreens();
+        QVERIFY(TFrmPrincipal::isScreenRegistered(classeDe(tipo)));
+        QStringList niveis;
+        QString achado, caption;
+        for (const MenuDef &m : menuTree()) {
+            niveis = niveis.mid(0, m.level - 1);
+            niveis << QString::fromUtf8(m.caption);
+            if (QLatin1String(m.screen) == classeDe(tipo)) {
+                achado = niveis.join('/');
+                caption = QString::fromUtf8(m.screenCaption);
+            }
+        }
+        QCOMPARE(achado, caminho);
+        auto s = abre(tipo);
+        QCOMPARE(s->windowTitle(), caption);
     }
 
     // --- Buscar refuses missing inputs with each screen's message
