@@ -187,6 +187,22 @@ class TestRelPanoramico : public QObject
         tecla(Qt::Key_Return);
     }
 
+    // An entry a month from January 2022 for thirty months, VACINAS and CONSULTAS in turn.
+    void entradasMensais()
+    {
+        QString script;
+        for (int m = 0; m < 30; ++m) {
+            const QDate d = QDate(2022, 1, 10).addMonths(m);
+            script += QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, CDATIVIDADE, DATA, VALOR) "
+                                     "VALUES (%1, 1, %2, '%3', %4);")
+                          .arg(100 + m)
+                          .arg(m % 2 ? 10 : 11)
+                          .arg(d.toString(Qt::ISODate))
+                          .arg(1000 + m);
+        }
+        t->execScript(script);
+    }
+
     // Puts the grid's cursor on a cell, by the texts of its row and column headers, and
     // presses Enter there.
     static bool enterNaCelula(TFrmRelPanoramico &s, const QString &linha, const QString &coluna)
@@ -683,6 +699,21 @@ private slots:
         QVERIFY(!titulo.isEmpty());
     }
 
+    // The grid's cells are read, not typed into: Tab goes on to the next control.
+    void tabLeavesTheGrid()
+    {
+        auto s = abre(TipoPanoramico::Geral);
+        busca(*s, kPeriodoInicio, kPeriodoFim);
+        QTableView *grade = s->pivot()->grid();
+        grade->setFocus();
+        QTRY_VERIFY(grade->hasFocus());
+        grade->setCurrentIndex(grade->model()->index(0, 0));
+        tecla(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->pivot()->totalsRow()));
+        tecla(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->SpeedButton1()));
+    }
+
     // The entry's names as the dialog lists them.
     void drillDownShowsTheNames()
     {
@@ -803,17 +834,7 @@ private slots:
     // headers. Fitted to the width it takes one page across.
     void printoutOverSeveralPagesAcross()
     {
-        QString script;
-        for (int m = 0; m < 30; ++m) {
-            const QDate d = QDate(2022, 1, 10).addMonths(m);
-            script += QStringLiteral("INSERT INTO LANCAMENTO (CDLANCAMENTO, CDSETOR, CDATIVIDADE, DATA, VALOR) "
-                                     "VALUES (%1, 1, %2, '%3', %4);")
-                          .arg(100 + m)
-                          .arg(m % 2 ? 10 : 11)
-                          .arg(d.toString(Qt::ISODate))
-                          .arg(1000 + m);
-        }
-        t->execScript(script);
+        entradasMensais();
         auto s = abre(TipoPanoramico::Geral);
         busca(*s, "01/01/2022", "30/06/2024");
         QCOMPARE(membros(*s, "Mes").size(), 30);
@@ -896,6 +917,38 @@ private slots:
         QTest::keyClick(s->SpeedButton3(), Qt::Key_Space);
         QCOMPARE(previas, 1);
         QCOMPARE(paginas, m.captured(1).toInt());
+    }
+
+    // The preview starts standing when the view fits, lying when not, and fitted to the width
+    // when lying leaves it only a little too wide.
+    void printoutStartsInAShapeThatFits_data()
+    {
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<bool>("deitada");
+        QTest::addColumn<bool>("ajustada");
+        QTest::addColumn<bool>("umaPagina"); // across
+        QTest::newRow("three months") << "31/03/2022" << false << false << true;
+        QTest::newRow("twelve months") << "31/12/2022" << true << false << true;
+        QTest::newRow("fifteen months") << "31/03/2023" << true << true << true;
+        QTest::newRow("thirty months") << "30/06/2024" << true << false << false;
+    }
+    void printoutStartsInAShapeThatFits()
+    {
+        QFETCH(QString, fim);
+        QFETCH(bool, deitada);
+        QFETCH(bool, ajustada);
+        QFETCH(bool, umaPagina);
+        entradasMensais();
+        auto s = abre(TipoPanoramico::Geral);
+        busca(*s, "01/01/2022", fim);
+        QList<ReportDocument> docs;
+        ReportPreviewDialog::setInterceptor([&](const ReportDocument &doc) { docs << doc; });
+        QTest::keyClick(s->SpeedButton3(), Qt::Key_Space);
+        QCOMPARE(docs.size(), 1);
+        QCOMPARE(docs.first().orientation == QPageLayout::Landscape, deitada);
+        QCOMPARE(s->formaInicial(), (ReportShape{deitada, ajustada}));
+        // What fits lies on one page across: the row totals are on the first page.
+        QCOMPARE(docs.first().texts(0).contains("Total por Linhas"), umaPagina);
     }
 
     void nothingToPrintBeforeASearch()

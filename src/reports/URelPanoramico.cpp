@@ -235,9 +235,18 @@ QString &pastaPrograma()
     return pasta;
 }
 
+// Where a file is offered first: the user's documents, or home when there are none.
+QString pastaDocumentos()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QDir(docs).exists() ? docs : QDir::homePath();
+}
+
 // Views of more rows than this get a progress window while the spreadsheet is written.
 constexpr int kLinhasComProgresso = 3000;
 constexpr int kPaginasSemPerguntar = 200;
+// The printout starts fitted to the width when that shrinks it no more than this.
+constexpr double kMenorReducao = 0.8;
 // The chart of a view of thousands of rows would be a picture of hundreds of megabytes.
 constexpr int kAlturaMaximaGrafico = 4000;
 
@@ -328,9 +337,12 @@ TFrmRelPanoramico::TFrmRelPanoramico(TipoPanoramico tipo, Db *db, QWidget *paren
     connect(m_html, &QPushButton::clicked, this, &TFrmRelPanoramico::SpeedButton2Click);
     connect(m_imprimir, &QPushButton::clicked, this, &TFrmRelPanoramico::SpeedButton3Click);
     connect(m_pivot, &PivotView::cellActivated, this, &TFrmRelPanoramico::mostraLancamentos);
-    // Enter on a cell lists its entries rather than moving on.
-    deixaEnterPara(m_pivot->grid());
-    deixaEnterPara(m_pivot->totalsRow());
+    // Enter on a cell lists its entries rather than moving on; Tab leaves the grid (its
+    // cells are read, not typed into).
+    for (QTableView *grade : {m_pivot->grid(), m_pivot->totalsRow()}) {
+        deixaEnterPara(grade);
+        grade->setTabKeyNavigation(false);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -505,11 +517,9 @@ void TFrmRelPanoramico::SpeedButton1Click()
 {
     if (!temDados())
         return;
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString arquivo =
-        salvar(QString::fromUtf8("Gerar Relatório EXCEL"),
-               QDir(pasta.isEmpty() ? QDir::homePath() : pasta).filePath(QStringLiteral("Panoramico.xlsx")),
-               QStringLiteral("Planilha do Excel (*.xlsx)"));
+    const QString arquivo = salvar(QString::fromUtf8("Gerar Relatório EXCEL"),
+                                   QDir(pastaDocumentos()).filePath(QStringLiteral("Panoramico.xlsx")),
+                                   QStringLiteral("Planilha do Excel (*.xlsx)"));
     if (arquivo.isEmpty())
         return;
     const PivotTable tabela = m_pivot->table();
@@ -562,9 +572,7 @@ void TFrmRelPanoramico::SpeedButton2Click()
         erro = exportPivotToHtml(tabela, grafico, arquivo, opcoes);
     if (!QFileInfo(pasta).isWritable() || erro) {
         // Installed where the user may not write: the page goes where the user says.
-        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        arquivo = salvar(QString::fromUtf8("Gera Relatório HTML"),
-                         QDir(docs.isEmpty() ? QDir::homePath() : docs).filePath(nome),
+        arquivo = salvar(QString::fromUtf8("Gera Relatório HTML"), QDir(pastaDocumentos()).filePath(nome),
                          QStringLiteral("Página HTML (*.html *.htm)"));
         if (arquivo.isEmpty())
             return;
@@ -589,12 +597,18 @@ TablePrintOptions TFrmRelPanoramico::opcoesImpressao(const ReportShape &forma) c
     return opcoes;
 }
 
-ReportShape TFrmRelPanoramico::formaInicial() const
+ReportShape TFrmRelPanoramico::formaInicial() const { return formaPara(pivotPrintTable(m_pivot->table())); }
+
+// Standing when the table fits the width, lying when not; a table a little too wide even
+// lying is shrunk to fit rather than leaving a column or two for pages of their own.
+ReportShape TFrmRelPanoramico::formaPara(const PrintTable &tabela) const
 {
     const TablePrintOptions retrato = opcoesImpressao({});
+    const double largura = TablePrintout(tabela, retrato).naturalWidthMm();
     ReportShape forma;
-    forma.landscape = TablePrintout(pivotPrintTable(m_pivot->table()), retrato).naturalWidthMm()
-                      > TablePrintout::contentWidthMm(retrato);
+    forma.landscape = largura > TablePrintout::contentWidthMm(retrato);
+    const double deitada = TablePrintout::contentWidthMm(opcoesImpressao({true, false}));
+    forma.fitToWidth = largura > deitada && deitada / largura >= kMenorReducao;
     return forma;
 }
 
@@ -608,9 +622,7 @@ void TFrmRelPanoramico::SpeedButton3Click()
     if (!temDados())
         return;
     const PrintTable tabela = pivotPrintTable(m_pivot->table());
-    const TablePrintOptions retrato = opcoesImpressao({});
-    ReportShape forma;
-    forma.landscape = TablePrintout(tabela, retrato).naturalWidthMm() > TablePrintout::contentWidthMm(retrato);
+    const ReportShape forma = formaPara(tabela);
     // A view of thousands of lines makes a printout of thousands of pages: ask first.
     const int paginas = TablePrintout(tabela, opcoesImpressao(forma)).pageCount();
     if (paginas > kPaginasSemPerguntar

@@ -13,6 +13,7 @@ class DbLookupCombo;
 class PivotView;
 class QLabel;
 class QPushButton;
+struct PrintTable;
 struct TablePrintOptions;
 
 // The eight panoramic reports, one screen configured by kind.
@@ -64,7 +65,8 @@ public:
     void SpeedButton3Click();
 
     // The printout of the current view in a shape, and the shape the preview starts in
-    // (landscape when the table is wider than a standing page).
+    // (landscape when the table is wider than a standing page, fitted to the width when a
+    // little too wide even so).
     ReportDocument impressao(const ReportShape &forma,
                              const QDateTime &agora = QDateTime::currentDateTime()) const;
     ReportShape formaInicial() const;
@@ -90,6 +92,7 @@ private:
     void abre(const QString &arquivo);
     QString tituloCompleto() const;
     TablePrintOptions opcoesImpressao(const ReportShape &forma) const;
+    ReportShape formaPara(const PrintTable &tabela) const;
 
     TipoPanoramico m_tipo;
     FatosPanoramico m_fatos;

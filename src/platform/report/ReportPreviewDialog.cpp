@@ -106,6 +106,30 @@ void ReportPreviewDialog::setUp()
                          QStyle::SP_FileDialogDetailedView, QKeySequence::Print);
     QAction *pdf = add(QStringLiteral("salvarPdf"), QStringLiteral("Salvar PDF"),
                        QStyle::SP_DialogSaveButton, QKeySequence::Save);
+    // The shape comes first, where a narrow window still shows it.
+    if (m_build) {
+        bar->addSeparator();
+        QAction *landscape = add(QStringLiteral("paisagem"), QStringLiteral("Paisagem"),
+                                 QStyle::SP_BrowserReload);
+        landscape->setCheckable(true);
+        landscape->setChecked(m_shape.landscape);
+        landscape->setToolTip(QStringLiteral("Página deitada"));
+        QAction *fit = add(QStringLiteral("ajustarLargura"), QStringLiteral("Ajustar à largura"),
+                           QStyle::SP_ToolBarHorizontalExtensionButton);
+        fit->setCheckable(true);
+        fit->setChecked(m_shape.fitToWidth);
+        fit->setToolTip(QStringLiteral("Reduz a tabela para caber na largura da página"));
+        connect(landscape, &QAction::toggled, this, [this](bool on) {
+            ReportShape s = m_shape;
+            s.landscape = on;
+            setShape(s);
+        });
+        connect(fit, &QAction::toggled, this, [this](bool on) {
+            ReportShape s = m_shape;
+            s.fitToWidth = on;
+            setShape(s);
+        });
+    }
     bar->addSeparator();
     QAction *first = add(QStringLiteral("primeira"), QStringLiteral("Primeira"),
                          QStyle::SP_MediaSkipBackward, Qt::Key_Home);
@@ -128,29 +152,6 @@ void ReportPreviewDialog::setUp()
     QAction *whole = add(QStringLiteral("inteira"), QStringLiteral("Página inteira"),
                          QStyle::SP_TitleBarMaxButton);
     bar->addSeparator();
-    if (m_build) {
-        QAction *landscape = add(QStringLiteral("paisagem"), QStringLiteral("Paisagem"),
-                                 QStyle::SP_BrowserReload);
-        landscape->setCheckable(true);
-        landscape->setChecked(m_shape.landscape);
-        landscape->setToolTip(QStringLiteral("Página deitada"));
-        QAction *fit = add(QStringLiteral("ajustarLargura"), QStringLiteral("Ajustar à largura"),
-                           QStyle::SP_ToolBarHorizontalExtensionButton);
-        fit->setCheckable(true);
-        fit->setChecked(m_shape.fitToWidth);
-        fit->setToolTip(QStringLiteral("Reduz a tabela para caber na largura da página"));
-        connect(landscape, &QAction::toggled, this, [this](bool on) {
-            ReportShape s = m_shape;
-            s.landscape = on;
-            setShape(s);
-        });
-        connect(fit, &QAction::toggled, this, [this](bool on) {
-            ReportShape s = m_shape;
-            s.fitToWidth = on;
-            setShape(s);
-        });
-        bar->addSeparator();
-    }
     QAction *close = add(QStringLiteral("fechar"), QStringLiteral("Fechar"),
                          QStyle::SP_DialogCloseButton);
 
