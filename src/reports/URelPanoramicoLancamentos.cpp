@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -116,7 +117,11 @@ TFrmRelPanoramicoLancamentos::TFrmRelPanoramicoLancamentos(const QString &celula
     layout->addWidget(m_grade, 1);
     layout->addWidget(m_rodape);
     layout->addWidget(botoes);
-    resize(125 * m, 40 * (m_grade->fontMetrics().height() + 6));
+    // As wide as the columns and some forty lines tall, but never past the screen's edges.
+    QSize tamanho(125 * m, 40 * (m_grade->fontMetrics().height() + 6));
+    if (const QScreen *tela = (parent ? parent->screen() : screen()))
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() * 0.9);
+    resize(tamanho);
 }
 
 void TFrmRelPanoramicoLancamentos::mostra(const QString &celula, QVector<LancamentoPanoramico> lancamentos,
