@@ -21,6 +21,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
+#include <malloc.h>
 #include <functional>
 
 namespace {
@@ -435,6 +436,10 @@ int main(int argc, char **argv)
         }
         const auto [rss2, pico2] = memoria();
         out() << "memory at the end: " << rss2 << " MB resident, peak " << pico2 << " MB" << Qt::endl;
+        // What the allocator keeps for reuse is not the screen's: hand it back and look again.
+        malloc_trim(0);
+        out() << "  after the allocator hands back freed memory: " << memoria().first << " MB resident"
+              << Qt::endl;
         tela.close();
         return 0;
     } catch (const TarvoError &e) {
