@@ -186,30 +186,46 @@ CREATE TABLE LANCAMENTOCREDITO (
 
 CREATE INDEX IX_LANCAMENTOCREDITO_SALDO ON LANCAMENTOCREDITO (CDSETOR, CDFORNECEDOR, DTSALDO);
 
-/* Supplier balances are derived from the movements, never stored: a stored copy
-   kept by triggers makes two workstations saving for one supplier and month
-   collide with an update conflict. Month totals are grouped; the running balance
-   is the sum of both movement kinds up to the month, read through the indexes. */
+/* Supplier balances. Every transaction that writes movements adds their amounts to rows
+   of its own (LOTE = its transaction number), one per secretariat, supplier and month, so
+   two workstations saving for the same supplier and month never update the same row.
+   Rows of finished transactions are folded into one row per month (LOTE 0) by
+   COMPACTA_SALDOFORNECEDOR_MES. MOVIMENTOS counts the movements: a month whose movements
+   add up to zero still has its line, a month left without movements has none. */
+CREATE TABLE SALDOFORNECEDOR_MES (
+  CDSETOR      SMALLINT NOT NULL,
+  CDFORNECEDOR SMALLINT NOT NULL,
+  DTSALDO      DATE NOT NULL,
+  LOTE         BIGINT NOT NULL,
+  TOTDEBITO    NUMERIC(18,2) NOT NULL,
+  TOTCREDITO   NUMERIC(18,2) NOT NULL,
+  MOVIMENTOS   INTEGER NOT NULL,
+  CONSTRAINT PK_SALDOFORNECEDOR_MES PRIMARY KEY (CDSETOR, CDFORNECEDOR, DTSALDO, LOTE)
+);
+
+/* One line per secretariat, supplier and month with movements. Each month is read from
+   its first row (the one with the lowest LOTE), so conditions on the month, secretariat
+   and supplier go straight to the key index, no grouping in the way; the totals and the
+   balance after the month (everything debited minus everything paid up to it) are summed
+   from that supplier's rows only. */
 CREATE VIEW SALDOFORNECEDOR (DTSALDO, CDSETOR, CDFORNECEDOR, TOTCREDITO, TOTDEBITO, SALDOATUAL) AS
 SELECT M.DTSALDO, M.CDSETOR, M.CDFORNECEDOR,
-       CAST(SUM(M.CREDITO) AS NUMERIC(15,2)),
-       CAST(SUM(M.DEBITO) AS NUMERIC(15,2)),
-       CAST(COALESCE((SELECT SUM(L.VALOR) FROM LANCAMENTO L
-                       WHERE L.CDSETOR = M.CDSETOR AND L.CDFORNECEDOR = M.CDFORNECEDOR
-                         AND L.DTSALDO <= M.DTSALDO), 0)
-          - COALESCE((SELECT SUM(C.VALOR) FROM LANCAMENTOCREDITO C
-                       WHERE C.CDSETOR = M.CDSETOR AND C.CDFORNECEDOR = M.CDFORNECEDOR
-                         AND C.DTSALDO <= M.DTSALDO), 0) AS NUMERIC(15,2))
-FROM (SELECT L.DTSALDO, L.CDSETOR, L.CDFORNECEDOR,
-             COALESCE(L.VALOR, 0) AS DEBITO, CAST(0 AS NUMERIC(15,2)) AS CREDITO
-        FROM LANCAMENTO L
-       WHERE L.CDFORNECEDOR IS NOT NULL AND L.DTSALDO IS NOT NULL
-      UNION ALL
-      SELECT C.DTSALDO, C.CDSETOR, C.CDFORNECEDOR,
-             CAST(0 AS NUMERIC(15,2)), COALESCE(C.VALOR, 0)
-        FROM LANCAMENTOCREDITO C
-       WHERE C.DTSALDO IS NOT NULL) M
-GROUP BY M.DTSALDO, M.CDSETOR, M.CDFORNECEDOR;
+       CAST((SELECT SUM(X.TOTCREDITO) FROM SALDOFORNECEDOR_MES X
+              WHERE X.CDSETOR = M.CDSETOR AND X.CDFORNECEDOR = M.CDFORNECEDOR
+                AND X.DTSALDO = M.DTSALDO) AS NUMERIC(15,2)),
+       CAST((SELECT SUM(X.TOTDEBITO) FROM SALDOFORNECEDOR_MES X
+              WHERE X.CDSETOR = M.CDSETOR AND X.CDFORNECEDOR = M.CDFORNECEDOR
+                AND X.DTSALDO = M.DTSALDO) AS NUMERIC(15,2)),
+       CAST((SELECT SUM(X.TOTDEBITO - X.TOTCREDITO) FROM SALDOFORNECEDOR_MES X
+              WHERE X.CDSETOR = M.CDSETOR AND X.CDFORNECEDOR = M.CDFORNECEDOR
+                AND X.DTSALDO <= M.DTSALDO) AS NUMERIC(15,2))
+FROM SALDOFORNECEDOR_MES M
+WHERE NOT EXISTS (SELECT 1 FROM SALDOFORNECEDOR_MES Y
+                   WHERE Y.CDSETOR = M.CDSETOR AND Y.CDFORNECEDOR = M.CDFORNECEDOR
+                     AND Y.DTSALDO = M.DTSALDO AND Y.LOTE < M.LOTE)
+  AND (SELECT SUM(X.MOVIMENTOS) FROM SALDOFORNECEDOR_MES X
+        WHERE X.CDSETOR = M.CDSETOR AND X.CDFORNECEDOR = M.CDFORNECEDOR
+          AND X.DTSALDO = M.DTSALDO) > 0;
 
 /* Codes handed out by generators: never returned twice, whatever the caller's
    transaction does afterwards. */
@@ -235,6 +251,147 @@ CREATE PROCEDURE INCREMENTA_CD_AUTO RETURNS (CODIGO INTEGER) AS
 BEGIN
   CODIGO = NEXT VALUE FOR GEN_AUTORIZACAO;
   SUSPEND;
+END^
+
+/* Folds the rows of one secretariat, supplier and month into one. Only rows of finished
+   transactions are visible here, and a finished transaction never writes its rows again,
+   so no save ever waits on a fold (only another fold may); each row is deleted and added
+   in the same step, and the whole call is undone if another fold got there first. Rows
+   of this transaction are left alone. (Variables are written ": X" throughout: the program's statement runner
+   would take ":X" for a parameter to bind.) */
+CREATE PROCEDURE COMPACTA_SALDOFORNECEDOR_MES (S SMALLINT, F SMALLINT, M DATE) AS
+  DECLARE DEB NUMERIC(18,2) = 0;
+  DECLARE CRED NUMERIC(18,2) = 0;
+  DECLARE N INTEGER = 0;
+  DECLARE D NUMERIC(18,2);
+  DECLARE C NUMERIC(18,2);
+  DECLARE K INTEGER;
+  DECLARE LINHAS INTEGER = 0;
+BEGIN
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'COMPACTA_SALDOFORNECEDOR', '1');
+  FOR SELECT TOTDEBITO, TOTCREDITO, MOVIMENTOS FROM SALDOFORNECEDOR_MES
+       WHERE CDSETOR = : S AND CDFORNECEDOR = : F AND DTSALDO = : M
+         AND LOTE <> CURRENT_TRANSACTION
+        INTO : D, : C, : K AS CURSOR LINHA DO
+  BEGIN
+    DELETE FROM SALDOFORNECEDOR_MES WHERE CURRENT OF LINHA;
+    DEB = DEB + D;
+    CRED = CRED + C;
+    N = N + K;
+    LINHAS = LINHAS + 1;
+  END
+  /* A month whose movements all went elsewhere leaves nothing behind. */
+  IF (LINHAS > 0 AND (N <> 0 OR DEB <> 0 OR CRED <> 0)) THEN
+    INSERT INTO SALDOFORNECEDOR_MES (CDSETOR, CDFORNECEDOR, DTSALDO, LOTE, TOTDEBITO, TOTCREDITO, MOVIMENTOS)
+    VALUES (: S, : F, : M, 0, : DEB, : CRED, : N);
+END^
+
+/* Every month with more than one row, or with an empty one; returns how many were
+   folded. Safe while others write: each month is folded in a transaction of its own,
+   so no lock is held longer than one month's fold, and a month another fold holds is
+   left for the next run. */
+CREATE PROCEDURE COMPACTA_SALDOFORNECEDOR RETURNS (MESES INTEGER) AS
+  DECLARE S SMALLINT;
+  DECLARE F SMALLINT;
+  DECLARE M DATE;
+  DECLARE FEITO SMALLINT;
+BEGIN
+  MESES = 0;
+  FOR SELECT CDSETOR, CDFORNECEDOR, DTSALDO FROM SALDOFORNECEDOR_MES
+      GROUP BY CDSETOR, CDFORNECEDOR, DTSALDO
+      HAVING COUNT(*) > 1 OR SUM(MOVIMENTOS) = 0
+        INTO : S, : F, : M DO
+  BEGIN
+    FEITO = 0;
+    IN AUTONOMOUS TRANSACTION DO
+    BEGIN
+      EXECUTE PROCEDURE COMPACTA_SALDOFORNECEDOR_MES(: S, : F, : M);
+      FEITO = 1;
+      WHEN ANY DO
+        FEITO = 0;
+    END
+    MESES = MESES + FEITO;
+  END
+  SUSPEND;
+END^
+
+/* Adds one movement's share to this transaction's row of its month. The first time a
+   transaction touches a month that already has several rows, the older rows are folded
+   in a transaction of its own: the fold commits whatever this one does, and a fold that
+   meets another one simply gives up (the next writer tries again). */
+CREATE PROCEDURE SALDOFORNECEDOR_SOMA (S SMALLINT, F SMALLINT, M DATE,
+  DEB NUMERIC(18,2), CRED NUMERIC(18,2), N INTEGER) AS
+  DECLARE LINHAS INTEGER;
+BEGIN
+  UPDATE SALDOFORNECEDOR_MES
+     SET TOTDEBITO = TOTDEBITO + : DEB, TOTCREDITO = TOTCREDITO + : CRED,
+         MOVIMENTOS = MOVIMENTOS + : N
+   WHERE CDSETOR = : S AND CDFORNECEDOR = : F AND DTSALDO = : M AND LOTE = CURRENT_TRANSACTION;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    INSERT INTO SALDOFORNECEDOR_MES (CDSETOR, CDFORNECEDOR, DTSALDO, LOTE, TOTDEBITO, TOTCREDITO, MOVIMENTOS)
+    VALUES (: S, : F, : M, CURRENT_TRANSACTION, : DEB, : CRED, : N);
+    SELECT COUNT(*) FROM SALDOFORNECEDOR_MES
+     WHERE CDSETOR = : S AND CDFORNECEDOR = : F AND DTSALDO = : M INTO : LINHAS;
+    /* Not in a transaction that folds by itself: the separate fold would wait for the
+       rows this one holds. */
+    IF (LINHAS > 8 AND RDB$GET_CONTEXT('USER_TRANSACTION', 'COMPACTA_SALDOFORNECEDOR') IS NULL) THEN
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        EXECUTE PROCEDURE COMPACTA_SALDOFORNECEDOR_MES(: S, : F, : M);
+        WHEN ANY DO
+        BEGIN
+        END
+      END
+  END
+END^
+
+CREATE TRIGGER LANCAMENTO_SALDOFORNECEDOR FOR LANCAMENTO
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  /* Marks, descriptions and the like leave the balance as it is. */
+  IF (UPDATING AND OLD.CDSETOR = NEW.CDSETOR
+      AND OLD.CDFORNECEDOR IS NOT DISTINCT FROM NEW.CDFORNECEDOR
+      AND OLD.DTSALDO IS NOT DISTINCT FROM NEW.DTSALDO
+      AND OLD.VALOR IS NOT DISTINCT FROM NEW.VALOR) THEN
+    EXIT;
+  IF (NOT INSERTING AND OLD.CDFORNECEDOR IS NOT NULL AND OLD.DTSALDO IS NOT NULL) THEN
+    EXECUTE PROCEDURE SALDOFORNECEDOR_SOMA(OLD.CDSETOR, OLD.CDFORNECEDOR, OLD.DTSALDO,
+      -COALESCE(OLD.VALOR, 0), 0, -1);
+  IF (NOT DELETING AND NEW.CDFORNECEDOR IS NOT NULL AND NEW.DTSALDO IS NOT NULL) THEN
+    EXECUTE PROCEDURE SALDOFORNECEDOR_SOMA(NEW.CDSETOR, NEW.CDFORNECEDOR, NEW.DTSALDO,
+      COALESCE(NEW.VALOR, 0), 0, 1);
+END^
+
+CREATE TRIGGER LANCAMENTOCREDITO_SALDOFORNEC FOR LANCAMENTOCREDITO
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
+BEGIN
+  IF (UPDATING AND OLD.CDSETOR = NEW.CDSETOR AND OLD.CDFORNECEDOR = NEW.CDFORNECEDOR
+      AND OLD.DTSALDO IS NOT DISTINCT FROM NEW.DTSALDO
+      AND OLD.VALOR IS NOT DISTINCT FROM NEW.VALOR) THEN
+    EXIT;
+  IF (NOT INSERTING AND OLD.DTSALDO IS NOT NULL) THEN
+    EXECUTE PROCEDURE SALDOFORNECEDOR_SOMA(OLD.CDSETOR, OLD.CDFORNECEDOR, OLD.DTSALDO,
+      0, -COALESCE(OLD.VALOR, 0), -1);
+  IF (NOT DELETING AND NEW.DTSALDO IS NOT NULL) THEN
+    EXECUTE PROCEDURE SALDOFORNECEDOR_SOMA(NEW.CDSETOR, NEW.CDFORNECEDOR, NEW.DTSALDO,
+      0, COALESCE(NEW.VALOR, 0), 1);
+END^
+
+/* Builds the month rows again from the movements: for a database made before the rows
+   were kept, or to check them. Run it alone, in a snapshot transaction. */
+CREATE PROCEDURE RECALCULA_SALDOFORNECEDOR AS
+BEGIN
+  DELETE FROM SALDOFORNECEDOR_MES;
+  INSERT INTO SALDOFORNECEDOR_MES (CDSETOR, CDFORNECEDOR, DTSALDO, LOTE, TOTDEBITO, TOTCREDITO, MOVIMENTOS)
+  SELECT CDSETOR, CDFORNECEDOR, DTSALDO, 0, SUM(DEB), SUM(CRED), COUNT(*)
+    FROM (SELECT CDSETOR, CDFORNECEDOR, DTSALDO, COALESCE(VALOR, 0) AS DEB,
+                 CAST(0 AS NUMERIC(18,2)) AS CRED
+            FROM LANCAMENTO WHERE CDFORNECEDOR IS NOT NULL AND DTSALDO IS NOT NULL
+          UNION ALL
+          SELECT CDSETOR, CDFORNECEDOR, DTSALDO, CAST(0 AS NUMERIC(18,2)), COALESCE(VALOR, 0)
+            FROM LANCAMENTOCREDITO WHERE DTSALDO IS NOT NULL)
+   GROUP BY CDSETOR, CDFORNECEDOR, DTSALDO;
 END^
 
 SET TERM ; ^

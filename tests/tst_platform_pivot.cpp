@@ -43,10 +43,10 @@ struct Fact
 
 // "ATIVIDADE|MES|FORNECEDOR|GRUPO|cents; ..." with empty fields for missing names and
 // "<blank>" for a name of spaces only.
-QVector<Fact> parseFacts(const QString &spec)
+QVector<Fact> parseFacts(const QString &text)
 {
     QVector<Fact> out;
-    for (const QString &item : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString &item : text.split(';', Qt::SkipEmptyParts)) {
         QStringList f = item.trimmed().split('|');
         for (QString &field : f)
             if (field == QLatin1String("<blank>"))

@@ -7,7 +7,10 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -69,6 +72,9 @@ private slots:
     void moneyRoundTrip();
     void concurrentSavesForOneSupplierMonth_data();
     void concurrentSavesForOneSupplierMonth();
+    void foldsNeverLoseOrDouble();
+    void supplierLeftWithoutMovementsCanGo();
+    void foldsAlongsideConcurrentWriters();
 };
 
 void TstPlatformSchema::codesNeverRepeat_data()
@@ -344,6 +350,61 @@ QStringList actualBalances(Db &db)
 QVariant optionalValue(const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); }
 QVariant optionalMoney(const std::optional<qint64> &v) { return v ? money(*v) : QVariant(); }
 
+// The balance lines worked out from the movements as stored.
+QStringList balancesFromMovements(Db &db)
+{
+    auto read = [&db](const char *table) {
+        Movements out;
+        for (const QVariantMap &r : db.rows(QStringLiteral("SELECT CDLANCAMENTO, CDSETOR, CDFORNECEDOR, DATA, VALOR FROM ")
+                                            + QLatin1String(table))) {
+            Movement m;
+            m.setor = int(r.value(QStringLiteral("CDSETOR")).toLongLong());
+            const QVariant f = r.value(QStringLiteral("CDFORNECEDOR"));
+            if (f.isValid() && !f.isNull())
+                m.forn = int(f.toLongLong());
+            m.data = r.value(QStringLiteral("DATA")).toDate();
+            const QVariant v = r.value(QStringLiteral("VALOR"));
+            if (v.isValid() && !v.isNull())
+                m.valor = v.value<Money>().cents();
+            out.insert(r.value(QStringLiteral("CDLANCAMENTO")).toLongLong(), m);
+        }
+        return out;
+    };
+    return expectedBalances(read("LANCAMENTO"), read("LANCAMENTOCREDITO"));
+}
+
+qint64 rowsOfMonth(Db &db, int setor, int forn, const QDate &month)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM SALDOFORNECEDOR_MES "
+                                    "WHERE CDSETOR = :S AND CDFORNECEDOR = :F AND DTSALDO = :M"),
+                     {{QStringLiteral("S"), setor}, {QStringLiteral("F"), forn}, {QStringLiteral("M"), month}})
+        .toLongLong();
+}
+
+// One movement in a transaction of its own, as a screen saves it.
+void saveMovement(Db &db, const char *table, int setor, int forn, const QDate &data, qint64 cents)
+{
+    const bool credit = QLatin1String(table) == QLatin1String("LANCAMENTOCREDITO");
+    DbTransaction tx(db);
+    const qint64 cd = nextCode(db, credit ? QStringLiteral("INCREMENTA_CD_LANCAMENTOCRED")
+                                          : QStringLiteral("INCREMENTA_CD_LANCAMENTO"));
+    db.exec(QStringLiteral("INSERT INTO %1 (CDLANCAMENTO, CDSETOR, CDFORNECEDOR, CDUSUARIO, DATA, DTSALDO, VALOR) "
+                           "VALUES (:CD, :S, :F, 1, :D, :M, :V)").arg(QLatin1String(table)),
+            {{QStringLiteral("CD"), cd},
+             {QStringLiteral("S"), setor},
+             {QStringLiteral("F"), forn},
+             {QStringLiteral("D"), data},
+             {QStringLiteral("M"), monthOf(data)},
+             {QStringLiteral("V"), money(cents)}});
+    tx.commit();
+}
+
+const char *const kTwoSuppliers =
+    "INSERT INTO SETOR (CDSETOR, NOME) VALUES (1, 'S1');"
+    "INSERT INTO USUARIO (CDUSUARIO, LOGIN, CDSETOR) VALUES (1, 'U1', 1);"
+    "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (11, 'F11', 1);"
+    "INSERT INTO FORNECEDOR (CDFORNECEDOR, NOME, CDSETOR) VALUES (12, 'F12', 1)";
+
 } // namespace
 
 void TstPlatformSchema::supplierBalanceFollowsMovements()
@@ -483,6 +544,30 @@ void TstPlatformSchema::supplierBalanceFollowsMovements()
         }
     }
     QVERIFY(checks > 5);
+
+    // Behind the view: the triggers fold a month once several transactions have left rows
+    // in it, so no month keeps more than a handful however busy it was.
+    const qint64 mostRows = db.scalar(QStringLiteral(
+        "SELECT MAX(N) FROM (SELECT COUNT(*) AS N FROM SALDOFORNECEDOR_MES "
+        "GROUP BY CDSETOR, CDFORNECEDOR, DTSALDO)")).toLongLong();
+    QVERIFY2(mostRows <= 8, qPrintable(QStringLiteral("%1 rows in one month").arg(mostRows)));
+
+    // Folding every month, and building the rows again from the movements, change no line;
+    // after the fold each month is one row and a month left without movements none.
+    const QStringList expected = expectedBalances(entries, credits);
+    {
+        DbTransaction tx(db);
+        db.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR"));
+        tx.commit();
+    }
+    QCOMPARE(actualBalances(db), expected);
+    QCOMPARE(count(db, QStringLiteral("SALDOFORNECEDOR_MES"), QStringLiteral("1 = 1")), qint64(expected.size()));
+    {
+        DbTransaction tx(db);
+        db.exec(QStringLiteral("EXECUTE PROCEDURE RECALCULA_SALDOFORNECEDOR"));
+        tx.commit();
+    }
+    QCOMPARE(actualBalances(db), expected);
 }
 
 void TstPlatformSchema::moneyRoundTrip_data()
@@ -589,6 +674,203 @@ void TstPlatformSchema::concurrentSavesForOneSupplierMonth()
         QCOMPARE(cents(rows.first().value(QStringLiteral("TOTCREDITO"))), QString::number(credit));
         QCOMPARE(cents(rows.first().value(QStringLiteral("SALDOATUAL"))), QString::number(debit - credit));
     }
+}
+
+// A month folded by one workstation while another folds it or saves into it: every row is
+// added exactly once, whoever gets there first.
+void TstPlatformSchema::foldsNeverLoseOrDouble()
+{
+    TestDb t;
+    t.execScript(QString::fromLatin1(kTwoSuppliers));
+    Db &a = t.db();
+    auto second = t.connectAgain();
+    auto third = t.connectAgain();
+    Db &b = *second;
+    Db &c = *third;
+    const QDate may(2026, 5, 1);
+    // Five saves leave five rows in May; one in June.
+    for (int i = 0; i < 4; ++i)
+        saveMovement(a, "LANCAMENTO", 1, 11, may.addDays(i), 10000 + i);
+    saveMovement(a, "LANCAMENTOCREDITO", 1, 11, may.addDays(9), 2550);
+    saveMovement(a, "LANCAMENTO", 1, 11, QDate(2026, 6, 3), 777);
+    QCOMPARE(rowsOfMonth(a, 1, 11, may), qint64(5));
+    const QString foldMay = QStringLiteral("EXECUTE PROCEDURE COMPACTA_SALDOFORNECEDOR_MES(1, 11, '2026-05-01')");
+
+    // A holds its fold of May open; B's snapshot starts before A commits.
+    a.begin();
+    a.exec(foldMay);
+    b.begin();
+    // Meanwhile C saves into May and into June without waiting on A, then starts a
+    // snapshot of its own, still before A commits.
+    saveMovement(c, "LANCAMENTO", 1, 11, may.addDays(20), 123);
+    saveMovement(c, "LANCAMENTOCREDITO", 1, 11, QDate(2026, 6, 30), 45);
+    c.begin();
+    a.commit();
+    QCOMPARE(rowsOfMonth(a, 1, 11, may), qint64(2)); // A's fold and C's row
+
+    // B folds the same rows A already took: refused as a whole, nothing written twice.
+    int sqlCode = 0;
+    try {
+        b.exec(foldMay);
+    } catch (const DbError &e) {
+        sqlCode = e.sqlCode();
+    }
+    b.rollback();
+    QCOMPARE(sqlCode, -913);
+    QCOMPARE(actualBalances(a), balancesFromMovements(a));
+
+    // C's snapshot still shows the rows A folded, but the full fold works each month in
+    // a transaction of its own, on what is there by then.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SALDOFORNECEDOR_MES")).toLongLong(), qint64(8));
+    const int folded = int(c.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR")).toLongLong());
+    c.commit();
+    QCOMPARE(folded, 2);
+    QCOMPARE(rowsOfMonth(a, 1, 11, may), qint64(1));
+    QCOMPARE(rowsOfMonth(a, 1, 11, QDate(2026, 6, 1)), qint64(1));
+    const QStringList lines = actualBalances(a);
+    QCOMPARE(lines, balancesFromMovements(a));
+    QCOMPARE(lines, (QStringList{QStringLiteral("2026-05-01 S1 F11 deb 40129 cred 2550 saldo 37579"),
+                                 QStringLiteral("2026-06-01 S1 F11 deb 777 cred 45 saldo 38311")}));
+
+    // A month whose movements all left folds away to nothing.
+    {
+        DbTransaction tx(a);
+        a.exec(QStringLiteral("UPDATE LANCAMENTO SET DATA = '2026-07-01', DTSALDO = '2026-07-01' "
+                              "WHERE DTSALDO = '2026-06-01'"));
+        a.exec(QStringLiteral("DELETE FROM LANCAMENTOCREDITO WHERE DTSALDO = '2026-06-01'"));
+        tx.commit();
+    }
+    {
+        DbTransaction tx(a);
+        a.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR"));
+        tx.commit();
+    }
+    QCOMPARE(rowsOfMonth(a, 1, 11, QDate(2026, 6, 1)), qint64(0));
+    QCOMPARE(actualBalances(a), balancesFromMovements(a));
+}
+
+// The balance rows never hold a supplier back: once its movements went to another one (as
+// the supplier swap does), it can be deleted, folded rows or not.
+void TstPlatformSchema::supplierLeftWithoutMovementsCanGo()
+{
+    TestDb t;
+    Db &db = t.db();
+    t.execScript(QString::fromLatin1(kTwoSuppliers));
+    saveMovement(db, "LANCAMENTO", 1, 11, QDate(2026, 3, 5), 1000);
+    saveMovement(db, "LANCAMENTOCREDITO", 1, 11, QDate(2026, 3, 6), 400);
+    {
+        DbTransaction tx(db);
+        db.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR"));
+        tx.commit();
+    }
+    saveMovement(db, "LANCAMENTO", 1, 11, QDate(2026, 4, 1), 50);
+    try {
+        DbTransaction tx(db);
+        db.exec(QStringLiteral("UPDATE LANCAMENTO SET CDFORNECEDOR = 12 WHERE CDFORNECEDOR = 11"));
+        db.exec(QStringLiteral("UPDATE LANCAMENTOCREDITO SET CDFORNECEDOR = 12 WHERE CDFORNECEDOR = 11"));
+        db.exec(QStringLiteral("DELETE FROM FORNECEDOR WHERE CDFORNECEDOR = 11"));
+        tx.commit();
+    } catch (const DbError &e) {
+        QFAIL(qPrintable(QStringLiteral("supplier delete refused: ") + e.message()));
+    }
+    QCOMPARE(actualBalances(db), (QStringList{QStringLiteral("2026-03-01 S1 F12 deb 1000 cred 400 saldo 600"),
+                                              QStringLiteral("2026-04-01 S1 F12 deb 50 cred 0 saldo 650")}));
+}
+
+// Two workstations save, move and delete movements of the same suppliers and months, each
+// save in its own transaction, while a third folds the months over and over: no save is
+// refused and the lines always equal the movements.
+void TstPlatformSchema::foldsAlongsideConcurrentWriters()
+{
+    TestDb t;
+    t.execScript(QString::fromLatin1(kTwoSuppliers));
+    std::atomic<int> writing{2};
+    std::mutex mutex;
+    QStringList failures;
+
+    auto writer = [&](quint32 seed) {
+        QRandomGenerator rng(seed);
+        std::unique_ptr<Db> db;
+        try {
+            db = t.connectAgain();
+        } catch (const DbError &e) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            failures << e.message();
+        }
+        QList<qint64> mine[2];
+        for (int i = 0; db && i < 120; ++i) {
+            const int kind = int(rng.bounded(2));
+            const char *table = kind ? "LANCAMENTOCREDITO" : "LANCAMENTO";
+            const int forn = 11 + int(rng.bounded(2));
+            const QDate data = QDate(2026, 5, 1).addDays(int(rng.bounded(45)));
+            const qint64 cents = qint64(rng.bounded(-5000, 500000));
+            try {
+                if (mine[kind].size() < 5 || rng.bounded(3) == 0) {
+                    DbTransaction tx(*db);
+                    const qint64 cd = nextCode(*db, kind ? QStringLiteral("INCREMENTA_CD_LANCAMENTOCRED")
+                                                         : QStringLiteral("INCREMENTA_CD_LANCAMENTO"));
+                    db->exec(QStringLiteral("INSERT INTO %1 (CDLANCAMENTO, CDSETOR, CDFORNECEDOR, CDUSUARIO, DATA, DTSALDO, VALOR) "
+                                            "VALUES (:CD, 1, :F, 1, :D, :M, :V)").arg(QLatin1String(table)),
+                             {{QStringLiteral("CD"), cd}, {QStringLiteral("F"), forn}, {QStringLiteral("D"), data},
+                              {QStringLiteral("M"), monthOf(data)}, {QStringLiteral("V"), money(cents)}});
+                    tx.commit();
+                    mine[kind] << cd;
+                } else if (rng.bounded(4) == 0) {
+                    const qint64 cd = mine[kind].takeAt(int(rng.bounded(mine[kind].size())));
+                    DbTransaction tx(*db);
+                    db->exec(QStringLiteral("DELETE FROM %1 WHERE CDLANCAMENTO = :CD").arg(QLatin1String(table)),
+                             {{QStringLiteral("CD"), cd}});
+                    tx.commit();
+                } else {
+                    const qint64 cd = mine[kind].at(int(rng.bounded(mine[kind].size())));
+                    DbTransaction tx(*db);
+                    db->exec(QStringLiteral("UPDATE %1 SET CDFORNECEDOR = :F, DATA = :D, DTSALDO = :M, VALOR = :V "
+                                            "WHERE CDLANCAMENTO = :CD").arg(QLatin1String(table)),
+                             {{QStringLiteral("CD"), cd}, {QStringLiteral("F"), forn}, {QStringLiteral("D"), data},
+                              {QStringLiteral("M"), monthOf(data)}, {QStringLiteral("V"), money(cents)}});
+                    tx.commit();
+                }
+            } catch (const DbError &e) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failures << QStringLiteral("SQLCODE %1: %2").arg(e.sqlCode()).arg(e.message());
+            }
+        }
+        db.reset();
+        --writing;
+    };
+    std::thread first(writer, 101u);
+    std::thread second(writer, 202u);
+
+    auto folder = t.connectAgain();
+    int foldsWhileWriting = 0;
+    QString foldError;
+    while (writing > 0) {
+        try {
+            DbTransaction tx(*folder);
+            foldsWhileWriting += int(folder->scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR")).toLongLong());
+            tx.commit();
+        } catch (const DbError &e) {
+            foldError = e.message();
+            break;
+        }
+    }
+    first.join();
+    second.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QVERIFY2(foldError.isEmpty(), qPrintable(foldError));
+    QVERIFY(foldsWhileWriting > 0);
+
+    Db &db = t.db();
+    const QStringList expected = balancesFromMovements(db);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(actualBalances(db), expected);
+    {
+        DbTransaction tx(db);
+        db.scalar(QStringLiteral("SELECT MESES FROM COMPACTA_SALDOFORNECEDOR"));
+        tx.commit();
+    }
+    QCOMPARE(actualBalances(db), expected);
+    QCOMPARE(count(db, QStringLiteral("SALDOFORNECEDOR_MES"), QStringLiteral("1 = 1")), qint64(expected.size()));
 }
 
 QTEST_GUILESS_MAIN(TstPlatformSchema)

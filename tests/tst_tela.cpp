@@ -229,7 +229,7 @@ private slots:
         QVERIFY(s->close());
     }
 
-    // Part 1.1 colours only the focused control: a field disabled by a save or cancel
+    // Only the focused control is coloured: a field disabled by a save or cancel
     // must not stay light yellow.
     void disabledFieldTurnsWhite_data()
     {

@@ -102,6 +102,7 @@ void TFrmCadastro::buildUi()
 
     // The tabs are switched through the two texts, so that leaving Cadastro can be refused.
     auto *tabTexts = new QHBoxLayout;
+    m_tabTexts = tabTexts;
     m_txtConsulta = tabText(QStringLiteral("txtConsulta"), m_config.txtConsulta, this);
     m_txtCadastro = tabText(QStringLiteral("txtCadastro"), m_config.txtCadastro, this);
     m_txtConsulta->setChecked(true);
@@ -110,6 +111,7 @@ void TFrmCadastro::buildUi()
     tabTexts->addWidget(m_txtConsulta);
     tabTexts->addWidget(m_txtCadastro);
     tabTexts->addStretch();
+    m_txtAbas = {m_txtConsulta, m_txtCadastro};
     root->addLayout(tabTexts);
 
     m_pages = new QTabWidget(this);
@@ -183,6 +185,16 @@ void TFrmCadastro::addField(const QString &label, QWidget *editor, QGroupBox *fr
 {
     QFormLayout *form = frame ? qobject_cast<QFormLayout *>(frame->layout()) : m_form;
     form->addRow(label, editor);
+}
+
+int TFrmCadastro::addAba(const QString &name, const QString &caption, QWidget *page)
+{
+    const int index = m_pages->addTab(page, caption);
+    QPushButton *txt = tabText(name, caption, this);
+    m_tabTexts->insertWidget(int(m_txtAbas.size()), txt);
+    m_txtAbas.push_back(txt);
+    connect(txt, &QPushButton::clicked, this, [this, index] { vaiParaAba(index); });
+    return index;
 }
 
 QGroupBox *TFrmCadastro::addFrame(const QString &title)
@@ -336,8 +348,8 @@ void TFrmCadastro::estadoNavegando()
 void TFrmCadastro::showTab(int index)
 {
     m_pages->setCurrentIndex(index);
-    m_txtConsulta->setChecked(index == Consulta);
-    m_txtCadastro->setChecked(index == Cadastro);
+    for (int i = 0; i < int(m_txtAbas.size()); ++i)
+        m_txtAbas[size_t(i)]->setChecked(i == index);
     if (index == Consulta && !m_ds->isEditing() && isVisible())
         grid()->setFocus();
     abaMostrada(index);
@@ -466,7 +478,7 @@ bool TFrmCadastro::grava()
 void TFrmCadastro::CancelarClick()
 {
     const bool inserting = m_ds->state() == ClientDataSet::Insert;
-    m_ds->cancel();
+    cancela();
     habilita(m_painelDados, false);
     estadoNavegando();
     if (inserting)
@@ -474,6 +486,8 @@ void TFrmCadastro::CancelarClick()
     aposAcao();
     garanteFoco();
 }
+
+void TFrmCadastro::cancela() { m_ds->cancel(); }
 
 void TFrmCadastro::voltaPara(const QVariant &key)
 {
@@ -510,6 +524,11 @@ bool TFrmCadastro::PageControlChanging(int newIndex)
     return true;
 }
 
+void TFrmCadastro::vaiParaAba(int index)
+{
+    showTab(PageControlChanging(index) ? index : m_pages->currentIndex());
+}
+
 void TFrmCadastro::txtConsultaClick()
 {
     showTab(PageControlChanging(Consulta) ? Consulta : m_pages->currentIndex());
@@ -527,11 +546,17 @@ bool TFrmCadastro::FormKeyDown(QKeyEvent *ke)
     if (ke->modifiers() & Qt::ControlModifier) {
         switch (ke->key()) {
         case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            m_pages->currentIndex() == Consulta ? txtCadastroClick() : txtConsultaClick();
+        case Qt::Key_Backtab: {
+            // Round the tabs, backwards with Shift.
+            const int n = m_pages->count();
+            const bool back = ke->key() == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier);
+            vaiParaAba((m_pages->currentIndex() + (back ? n - 1 : 1)) % n);
             return true;
-        case Qt::Key_PageUp: txtConsultaClick(); return true;
-        case Qt::Key_PageDown: txtCadastroClick(); return true;
+        }
+        case Qt::Key_PageUp: vaiParaAba(std::max(m_pages->currentIndex() - 1, 0)); return true;
+        case Qt::Key_PageDown:
+            vaiParaAba(std::min(m_pages->currentIndex() + 1, m_pages->count() - 1));
+            return true;
         case Qt::Key_F:
             if (m_pages->currentIndex() == Consulta && m_config.pesquisa) {
                 m_consulta->buscaColunaAtual();

@@ -21,6 +21,7 @@ class DbLookupCombo;
 class MenuContexto;
 class QFormLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -111,6 +112,8 @@ public:
     bool PageControlChanging(int newIndex);
     void txtConsultaClick();
     void txtCadastroClick();
+    // Shows the tab through the same question as the tab texts.
+    void vaiParaAba(int index);
 
 protected:
     TFrmCadastro(CadastroConfig config, Db *db, QWidget *parent);
@@ -149,6 +152,9 @@ protected:
     void setCampoFoco(QWidget *w) { m_campoFoco = w; }
     QWidget *campoFoco() const;
     QPushButton *addNavButton(const QString &name, const QString &caption, const QString &hint);
+    // A tab of the screen's own after Cadastro, with its clickable text above the tabs;
+    // leaving Cadastro for it asks the same question while editing. Returns its index.
+    int addAba(const QString &name, const QString &caption, QWidget *page);
     // The Consulta tab's own controls: a labelled start date left of the filter caption,
     // buttons right of it, a total under the list ("TOTAL ....." and its bold label).
     DbDateEdit *addConsultaData(const QString &label, const QString &name, const QDate &date);
@@ -175,6 +181,8 @@ protected:
     virtual bool podeGravar() { return true; }
     // Extra checks before the delete question; false deletes nothing.
     virtual bool podeDeletar() { return true; }
+    // Drops the pending change of Cancelar (the row's edit or insert by default).
+    virtual void cancela();
     // Posts and writes; false when the database refused (the screen then stays or goes
     // back to browsing as estaEditando() says).
     virtual bool grava();
@@ -203,6 +211,8 @@ private:
     QTabWidget *m_pages = nullptr;
     QPushButton *m_txtConsulta = nullptr;
     QPushButton *m_txtCadastro = nullptr;
+    std::vector<QPushButton *> m_txtAbas; // the clickable texts of every tab, in order
+    QHBoxLayout *m_tabTexts = nullptr;
     QWidget *m_painelDados = nullptr;
     QFormLayout *m_form = nullptr;
     QVBoxLayout *m_cadastroLayout = nullptr;

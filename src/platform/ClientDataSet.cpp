@@ -762,6 +762,8 @@ ApplyResult ClientDataSet::applyUpdates()
     try {
         // The resolver's statements end before the transaction does.
         DataSetResolver resolver(*m_db, table, candidates);
+        const int total = int(m_log.size());
+        int done = 0;
         for (LogEntry &e : m_log) {
             const RowStatus st = m_status[size_t(e.phys)];
             try {
@@ -782,6 +784,8 @@ ApplyResult ClientDataSet::applyUpdates()
                 r.sqlCode = err.sqlCode();
                 result.refusals.append(r);
             }
+            if (onApplyProgress)
+                onApplyProgress(++done, total);
         }
     } catch (...) {
         forgetAwaiting();

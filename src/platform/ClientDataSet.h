@@ -241,6 +241,10 @@ public:
     std::function<void(ClientDataSet &)> beforePost;
     std::function<void(ClientDataSet &)> beforeDelete;
     std::function<void(ClientDataSet &)> onNewRecord;
+    // Called by applyUpdates after each pending change it wrote or was refused (done of
+    // total), so that a long write can keep the window painted. It must not touch this
+    // dataset.
+    std::function<void(int done, int total)> onApplyProgress;
 
     static QString formatValue(const Field &f, const QVariant &v);
 

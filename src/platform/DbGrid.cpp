@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageService.h"
 
+#include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -165,6 +166,14 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
                        QLatin1String("S")
                    ? Qt::Checked
                    : Qt::Unchecked;
+    case Qt::ForegroundRole: {
+        if (!m_cols[index.column()].negativeRed)
+            return {};
+        const QVariant v = m_ds->valueAt(m_ds->physRow(row), f->index());
+        const bool negative = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() < Money()
+                                                                             : (v.isValid() && !v.isNull() && v.toDouble() < 0);
+        return negative ? QVariant(QColor(Qt::red)) : QVariant();
+    }
     case Qt::TextAlignmentRole:
         if (check)
             return int(Qt::AlignCenter);
@@ -376,6 +385,16 @@ void DbGrid::setReadOnly(bool on)
     if (m_model)
         m_model->setReadOnly(on);
     updateEditTriggers();
+}
+
+void DbGrid::confirmaCelula()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void DbGrid::updateEditTriggers()

@@ -16,6 +16,7 @@ struct GridColumn
     QString title;
     bool checkBox = false; // S/N field shown as a check box
     bool editable = false;
+    bool negativeRed = false; // numbers below zero in red (reversals)
 };
 
 // Parses the column list form "NOME\t60\tSECRETARIA *\tF" (field, width, title, read-only flag).
@@ -81,6 +82,10 @@ public:
     // Read-only by default; when off, the columns marked editable can be typed into.
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
+    // Whether a cell editor is open, and writing what it holds into the row (then closing
+    // it): keys a screen handles first never reach the editor.
+    bool celulaAberta() const { return state() == EditingState; }
+    void confirmaCelula();
 
 signals:
     void titleButtonClicked(const QString &fieldName);

@@ -203,9 +203,17 @@ void DbLineEdit::keyPressEvent(QKeyEvent *e)
 
 DbEdit::DbEdit(QWidget *parent) : DbLineEdit(parent) {}
 
+void DbEdit::setMaxChars(int chars)
+{
+    m_maxChars = chars;
+    configureForField(field());
+}
+
 void DbEdit::configureForField(const Field *f)
 {
-    const int size = f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767;
+    int size = f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767;
+    if (m_maxChars > 0)
+        size = std::min(size, m_maxChars);
     if (maxLength() != size)
         setMaxLength(size);
     // As wide as the column can hold, so short codes do not stretch across the window.

@@ -87,9 +87,16 @@ class DbEdit : public DbLineEdit
     Q_OBJECT
 public:
     explicit DbEdit(QWidget *parent = nullptr);
+    // Fewer characters than the column holds (a form that keeps a field shorter);
+    // 0: the column's size.
+    void setMaxChars(int chars);
+    int maxChars() const { return m_maxChars; }
 
 protected:
     void configureForField(const Field *f) override;
+
+private:
+    int m_maxChars = 0;
 };
 
 // Whole numbers; the range is the field's (SMALLINT or 32-bit) unless set.
