@@ -61,7 +61,8 @@ class TestCadSetor : public QObject
         auto s = std::make_unique<TFrmCadSetor>(&t->db());
         s->show();
         QApplication::setActiveWindow(s.get());
-        QTest::qWaitForWindowActive(s.get());
+        if (!QTest::qWaitForWindowActive(s.get()))
+            qWarning("the screen did not become active; key tests may fail for that reason");
         return s;
     }
     static void key(QWidget *screen, Qt::Key k)

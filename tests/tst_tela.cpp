@@ -102,7 +102,8 @@ class TestTela : public QObject
         QApplication::setActiveWindow(s.get());
         if (!QTest::qWaitForWindowActive(s.get()))
             return nullptr;
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+        if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }))
+            return nullptr;
         return s;
     }
     // A key as the user types it: to whatever holds the focus.

@@ -16,14 +16,18 @@
 #include "platform/report/DataSetRowSource.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/DbDateEdit.h"
+#include "platform/pivot/PivotView.h"
 #include "reports/SaldoFornecedor.h"
+#include "reports/URelPanoramico.h"
+#include "shell/Sessao.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1279,13 +1283,88 @@ void printCounts(Db &db)
           << Qt::endl;
 }
 
+// ------------------------------------------------------------------ panoramic report
+
+// The general panoramic report of the largest secretariat, on the screen itself (offscreen):
+// Buscar over the last year and over all five, then, on the five years, the supplier moved
+// into the rows under the activity and back, and two months filtered out and back; the
+// memory the open screen holds with the largest of those views.
+void panoramic(Bench &b)
+{
+    const QString name = QStringLiteral("panoramic");
+    gCodSetor = b.setor;
+    const qint64 before = settledResidentKb();
+    TFrmRelPanoramico tela(TipoPanoramico::Geral, &b.db);
+    tela.resize(1366, 768);
+    tela.show();
+    QCoreApplication::processEvents();
+    PivotView *pivot = tela.pivot();
+    const int fornecedor = pivot->cube().dimensionIndex(QStringLiteral("fornecedor"));
+    const int mes = pivot->cube().dimensionIndex(QStringLiteral("Mes"));
+    const QDate fim = ScaleData::lastDay();
+    const std::pair<QDate, QString> periodos[] = {{b.yearStart, QStringLiteral("Buscar, one year")},
+                                                  {ScaleData::firstDay(), QStringLiteral("Buscar, five years")}};
+    for (const auto &[inicio, what] : periodos) {
+        tela.edit_inicial()->setDate(inicio);
+        tela.edit_final()->setDate(fim);
+        std::vector<double> ms, cpu;
+        for (int r = 0; r < b.runs; ++r) {
+            const double cpu0 = threadCpuMs();
+            QElapsedTimer t;
+            t.start();
+            tela.bt_buscarClick();
+            ms.push_back(msSince(t));
+            cpu.push_back(threadCpuMs() - cpu0);
+        }
+        const bool cinco = inicio == ScaleData::firstDay();
+        b.report(name, what, ms, QStringLiteral("ms"), cinco ? 2500 : 500);
+        b.report(name, what + QStringLiteral(", CPU time of the thread"), cpu, QStringLiteral("ms"));
+    }
+    const PivotCube &cube = pivot->cube();
+    b.note(name, QStringLiteral("five years: %1 facts for %2 entries")
+                     .arg(cube.factCount())
+                     .arg(cube.cell(cube.rowTotalLine(), cube.columnTotalLine()).weight));
+
+    std::vector<double> into, back, filter, unfilter;
+    for (int r = 0; r < b.runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        pivot->moveDimension(fornecedor, PivotArea::Rows);
+        into.push_back(msSince(t));
+        t.restart();
+        pivot->moveDimension(fornecedor, PivotArea::Spare);
+        back.push_back(msSince(t));
+        t.restart();
+        pivot->setExcludedMembers(mes, {QStringLiteral("Janeiro 2024"), QStringLiteral("Fevereiro 2024")});
+        filter.push_back(msSince(t));
+        t.restart();
+        pivot->clearFilter(mes);
+        unfilter.push_back(msSince(t));
+    }
+    b.report(name, QStringLiteral("supplier into the rows under the activity (five years)"), into,
+             QStringLiteral("ms"), 100);
+    b.report(name, QStringLiteral("supplier back to the spare list"), back, QStringLiteral("ms"), 100);
+    b.report(name, QStringLiteral("two months filtered out"), filter, QStringLiteral("ms"), 100);
+    b.report(name, QStringLiteral("filter dropped"), unfilter, QStringLiteral("ms"), 100);
+
+    pivot->moveDimension(fornecedor, PivotArea::Rows);
+    QCoreApplication::processEvents();
+    b.report(name, QStringLiteral("resident memory of the open screen, suppliers nested (five years)"),
+             {double(settledResidentKb() - before) / 1024.0}, QStringLiteral("MB"), 300);
+    tela.close();
+}
+REGISTER_MEASUREMENT(panoramic, "panoramic",
+                     "the general panoramic report: Buscar over one and five years, a dimension "
+                     "moved, months filtered, the open screen's memory");
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Fonts and the PDF writer want a GUI application; no display is needed.
+    // Fonts, the PDF writer and the screens measured whole want an application; no display
+    // is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

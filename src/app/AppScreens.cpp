@@ -24,6 +24,7 @@
 #include "reports/URelFornecedorSaldo.h"
 #include "reports/URelGeral.h"
 #include "reports/URelGeral_GRUPO.h"
+#include "reports/URelPanoramico.h"
 #include "shell/UPrincipal.h"
 
 void registerApplicationScreens()
@@ -55,4 +56,6 @@ void registerApplicationScreens()
     TFrmPrincipal::registerScreen(QStringLiteral("TFrmCadFornecedorTroca"), [] { return new TFrmCadFornecedorTroca; });
     // The movement screens' quick-add buttons open the master data's dialogs.
     CadastroRapido::setRunner([](CadastroRapido::Tipo tipo, QWidget *parent) { TFrmCadRapido::executa(tipo, parent); });
+    for (TipoPanoramico tipo : TFrmRelPanoramico::tipos())
+        TFrmPrincipal::registerScreen(TFrmRelPanoramico::classe(tipo), [tipo] { return new TFrmRelPanoramico(tipo); });
 }

@@ -233,7 +233,7 @@ bool TFrmTela::eventFilter(QObject *watched, QEvent *event)
             // Enter on a focused button presses it (Buscar, Consultar) without the mouse.
             button->click();
             handled = true;
-        } else if (enter && m_enterMoves && !textArea) {
+        } else if (enter && m_enterMoves && !textArea && !m_enterProprio.contains(w)) {
             moveFoco(true);
             handled = true;
         } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {

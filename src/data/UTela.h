@@ -56,6 +56,8 @@ protected:
     virtual void FormClose() {}
     // When off, Enter is left to the focused control.
     void setEnterMovesFocus(bool on) { m_enterMoves = on; }
+    // Enter is left to this control (a grid that opens its cell, say); elsewhere it moves on.
+    void deixaEnterPara(QWidget *controle) { m_enterProprio.append(controle); }
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -74,4 +76,5 @@ private:
     Db *m_db;
     std::vector<Lista> m_listas;
     bool m_enterMoves = true;
+    QList<QWidget *> m_enterProprio;
 };

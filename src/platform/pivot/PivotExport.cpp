@@ -79,6 +79,8 @@ std::optional<QString> exportPivotToXlsx(const PivotTable &table, const QString 
     const int hr = table.headerRows, hc = table.headerColumns;
     QVector<int> widths(table.columnCount(), 8);
     for (int r = 0; r < table.rowCount(); ++r) {
+        if (options.progress && r % 256 == 0 && !options.progress(r, table.rowCount()))
+            return QStringLiteral("Exportação cancelada.");
         for (int c = 0; c < table.columnCount(); ++c) {
             const PivotTableCell &cell = table.cell(r, c);
             if (cell.covered)
@@ -133,6 +135,8 @@ std::optional<QString> exportPivotToXlsx(const PivotTable &table, const QString 
     for (int c = 0; c < widths.size(); ++c)
         sheet.setColumnWidth(c, c, std::min(widths[c], c < hc ? 60 : 30));
     sheet.freezePanes(top + hr, hc);
+    if (options.progress && !options.progress(table.rowCount(), table.rowCount()))
+        return QStringLiteral("Exportação cancelada.");
     if (!book.close())
         return book.errorString();
     return std::nullopt;

@@ -4,12 +4,16 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct PivotExportOptions
 {
     QString title;                                  // a line above the table; none if empty
     QString sheetName = QStringLiteral("Planilha"); // spreadsheet only
+    // Spreadsheet only: told now and then how many of the table's rows are written; false
+    // stops the export, which then leaves no file and reports that it was cancelled.
+    std::function<bool(int done, int total)> progress;
 };
 
 // Writes the view as one spreadsheet sheet: nested headers as merged cells, amounts as numbers

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -423,13 +424,22 @@ void PivotView::fitSizes()
         }
 
     const int hc = m_state.headerColumns;
+    // Nested rows repeat their inner names under every outer member: each distinct name is
+    // measured once (shaping a text is what a long grid's layout spends its time on).
+    QHash<QString, int> advances;
+    auto advance = [&](const QString &text) {
+        auto it = advances.constFind(text);
+        if (it == advances.cend())
+            it = advances.insert(text, fmBold.horizontalAdvance(text));
+        return *it;
+    };
     QVector<int> headerWidths(hc, 60);
     for (int level = 0; level < hc; ++level) {
         int &w = headerWidths[level];
         for (int i = 0; i < nRows; ++i) {
             const PivotHeaderCell &h = m_state.rowHeaders[level][i];
             if (!h.covered && h.levelSpan == 1)
-                w = std::max(w, fmBold.horizontalAdvance(h.text) + kCellPadding);
+                w = std::max(w, advance(h.text) + kCellPadding);
         }
         w = std::max(w, fmBold.horizontalAdvance(m_state.corner.last()[level].text) + kCellPadding);
         w = std::min(w, kMaxHeaderColumnWidth);
@@ -454,8 +464,7 @@ void PivotView::fitSizes()
             int sum = 0;
             for (int k = level; k < level + h.levelSpan; ++k)
                 sum += headerWidths[k];
-            const int need = std::min(fmBold.horizontalAdvance(h.text) + kCellPadding,
-                                      kMaxHeaderColumnWidth);
+            const int need = std::min(advance(h.text) + kCellPadding, kMaxHeaderColumnWidth);
             if (need > sum)
                 headerWidths[level + h.levelSpan - 1] += need - sum;
         }

@@ -100,35 +100,34 @@ struct PageNumberRef
 class Run
 {
 public:
-    Run(const ReportDefinition &def, const RowSource &rows, const QDateTime &now)
-        : m_def(def), m_rows(rows), m_now(now)
+    Run(const std::vector<ReportSection> &sections, const QDateTime &now)
+        : m_sections(sections), m_now(now)
     {
-        const QSizeF paper = def.paperSizeMm();
-        m_left = def.marginsMm.left();
-        m_top = def.marginsMm.top();
-        m_bottom = paper.height() - def.marginsMm.bottom();
+        // The document takes its paper from the first section.
+        const ReportDefinition &def = *sections.front().definition;
         m_doc.title = def.title;
         m_doc.paper = def.paper;
         m_doc.orientation = def.orientation;
-        for (size_t i = 0; i < m_bands.size(); ++i)
-            prepare(m_bands[i], BandType(i));
         m_date = ReportFormat::date(now.date());
         m_time = ReportFormat::time(now.time());
     }
 
     ReportDocument take()
     {
-        const PreparedBand &footer = band(BandType::PageFooter);
-        m_limit = m_bottom - (footer.active() ? footer.band->heightMm : 0);
-        startPage();
-        const PreparedBand &detail = band(BandType::Detail);
-        if (detail.active())
-            for (int r = 0, n = m_rows.rowCount(); r < n; ++r)
-                body(detail, r);
-        const PreparedBand &summary = band(BandType::Summary);
-        if (summary.active())
-            body(summary, -1);
-        finishPage();
+        for (const ReportSection &section : m_sections) {
+            setSection(section);
+            const PreparedBand &footer = band(BandType::PageFooter);
+            m_limit = m_bottom - (footer.active() ? footer.band->heightMm : 0);
+            startPage();
+            const PreparedBand &detail = band(BandType::Detail);
+            if (detail.active())
+                for (int r = 0, n = m_rows->rowCount(); r < n; ++r)
+                    body(detail, r);
+            const PreparedBand &summary = band(BandType::Summary);
+            if (summary.active())
+                body(summary, -1);
+            finishPage();
+        }
         resolvePageNumbers();
         return std::move(m_doc);
     }
@@ -136,9 +135,25 @@ public:
 private:
     const PreparedBand &band(BandType t) const { return m_bands[size_t(t)]; }
 
+    // Each section starts on a new page with its own bands and margins.
+    void setSection(const ReportSection &section)
+    {
+        m_def = section.definition;
+        m_rows = section.rows;
+        const QSizeF paper = m_def->paperSizeMm();
+        m_left = m_def->marginsMm.left();
+        m_top = m_def->marginsMm.top();
+        m_bottom = paper.height() - m_def->marginsMm.bottom();
+        for (size_t i = 0; i < m_bands.size(); ++i) {
+            m_bands[i] = PreparedBand();
+            prepare(m_bands[i], BandType(i));
+        }
+        m_sectionFirstPage = m_doc.pageCount();
+    }
+
     FontInfo *fontFor(const ReportFont &rf)
     {
-        const QFont f = ReportLayout::font(rf, m_def.fontFamily);
+        const QFont f = ReportLayout::font(rf, m_def->fontFamily);
         const QString key = f.key();
         auto it = m_fonts.find(key);
         if (it != m_fonts.end())
@@ -153,13 +168,13 @@ private:
 
     void prepare(PreparedBand &pb, BandType type)
     {
-        pb.band = m_def.findBand(type);
+        pb.band = m_def->findBand(type);
         if (!pb.band)
             return;
         for (const ReportElement &e : pb.band->elements) {
             PreparedElement pe{&e};
             if (e.kind == ElementKind::Field)
-                pe.column = m_rows.columnIndex(e.column);
+                pe.column = m_rows->columnIndex(e.column);
             if (e.isText())
                 pe.font = fontFor(e.font);
             pb.elements.push_back(pe);
@@ -178,8 +193,8 @@ private:
             if (row < 0 || pe.column < 0)
                 return QString();
             return e.format == ValueFormat::AsIs
-                       ? m_rows.text(row, pe.column)
-                       : ReportFormat::value(m_rows.value(row, pe.column), e.format);
+                       ? m_rows->text(row, pe.column)
+                       : ReportFormat::value(m_rows->value(row, pe.column), e.format);
         default: return QString();
         }
     }
@@ -253,6 +268,9 @@ private:
                     continue;
                 }
                 QString text = textOf(pe, row);
+                // An empty field draws nothing; a long run of them would only take memory.
+                if (text.isEmpty() && e.kind == ElementKind::Field)
+                    continue;
                 if (text.contains('\n'))
                     text.replace('\n', ' ');
                 double width = 0;
@@ -356,7 +374,7 @@ private:
         m_page = m_doc.pageCount() - 1;
         m_y = m_top;
         m_bodyOnPage = false;
-        const bool first = m_page == 0;
+        const bool first = m_page == m_sectionFirstPage;
         if (band(BandType::PageHeader).active())
             place(band(BandType::PageHeader), -1);
         const PreparedBand &title = band(BandType::Title);
@@ -405,8 +423,9 @@ private:
         }
     }
 
-    const ReportDefinition &m_def;
-    const RowSource &m_rows;
+    std::vector<ReportSection> m_sections;
+    const ReportDefinition *m_def = nullptr;
+    const RowSource *m_rows = nullptr;
     QDateTime m_now;
     QString m_date, m_time;
     ReportDocument m_doc;
@@ -417,6 +436,7 @@ private:
     std::vector<PendingNumber> m_scratchNumbers;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0;
     int m_page = -1;
+    int m_sectionFirstPage = 0;
     bool m_bodyOnPage = false;
 };
 
@@ -425,7 +445,14 @@ private:
 ReportDocument ReportLayout::run(const ReportDefinition &def, const RowSource &rows,
                                  const QDateTime &now)
 {
-    Run run(def, rows, now);
+    return run({ReportSection{&def, &rows}}, now);
+}
+
+ReportDocument ReportLayout::run(const std::vector<ReportSection> &sections, const QDateTime &now)
+{
+    if (sections.empty())
+        return {};
+    Run run(sections, now);
     return run.take();
 }
 

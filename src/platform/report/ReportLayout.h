@@ -4,8 +4,16 @@
 #include "platform/report/ReportDocument.h"
 
 #include <QDateTime>
+#include <vector>
 
 class RowSource;
+
+// One report of a document made of several: its definition and its rows.
+struct ReportSection
+{
+    const ReportDefinition *definition = nullptr;
+    const RowSource *rows = nullptr;
+};
 
 // Lays a report out into pages: the page header on every page; the title on the first
 // (every page when it says so); the column header on every page unless it says first
@@ -17,6 +25,11 @@ class ReportLayout
 public:
     // `now` is the date and time the report prints (fixed by tests).
     static ReportDocument run(const ReportDefinition &def, const RowSource &rows,
+                              const QDateTime &now = QDateTime::currentDateTime());
+    // Several reports in one document, each from a new page with its own bands (a table
+    // too wide for the paper, printed a slice of columns at a time); the paper is the first
+    // section's and page numbers count over the whole document.
+    static ReportDocument run(const std::vector<ReportSection> &sections,
                               const QDateTime &now = QDateTime::currentDateTime());
 
     // The font a report element prints in (hinting off, so widths hold on every device).

@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -55,9 +56,37 @@ void ReportPreviewDialog::preview(const ReportDocument &doc, QWidget *parent)
     dlg.exec();
 }
 
-ReportPreviewDialog::ReportPreviewDialog(const ReportDocument &doc, QWidget *parent)
-    : QDialog(parent), m_doc(doc), m_printer(QPrinter::HighResolution)
+void ReportPreviewDialog::preview(const Builder &build, const ReportShape &shape, QWidget *parent)
 {
+    if (interceptor()) {
+        interceptor()(build(shape));
+        return;
+    }
+    ReportPreviewDialog dlg(build, shape, parent);
+    dlg.exec();
+}
+
+ReportPreviewDialog::ReportPreviewDialog(const ReportDocument &doc, QWidget *parent)
+    : QDialog(parent), m_doc(&doc), m_printer(QPrinter::HighResolution)
+{
+    setUp();
+}
+
+ReportPreviewDialog::ReportPreviewDialog(Builder build, const ReportShape &shape, QWidget *parent)
+    : QDialog(parent),
+      m_doc(nullptr),
+      m_owned(std::make_unique<ReportDocument>(build(shape))),
+      m_build(std::move(build)),
+      m_shape(shape),
+      m_printer(QPrinter::HighResolution)
+{
+    m_doc = m_owned.get();
+    setUp();
+}
+
+void ReportPreviewDialog::setUp()
+{
+    const ReportDocument &doc = *m_doc;
     setWindowTitle(doc.title.isEmpty() ? QStringLiteral("Visualizar impressão") : doc.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_printer.setFullPage(true);
@@ -77,6 +106,30 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportDocument &doc, QWidget *par
                          QStyle::SP_FileDialogDetailedView, QKeySequence::Print);
     QAction *pdf = add(QStringLiteral("salvarPdf"), QStringLiteral("Salvar PDF"),
                        QStyle::SP_DialogSaveButton, QKeySequence::Save);
+    // The shape comes first, where a narrow window still shows it.
+    if (m_build) {
+        bar->addSeparator();
+        QAction *landscape = add(QStringLiteral("paisagem"), QStringLiteral("Paisagem"),
+                                 QStyle::SP_BrowserReload);
+        landscape->setCheckable(true);
+        landscape->setChecked(m_shape.landscape);
+        landscape->setToolTip(QStringLiteral("Página deitada"));
+        QAction *fit = add(QStringLiteral("ajustarLargura"), QStringLiteral("Ajustar à largura"),
+                           QStyle::SP_ToolBarHorizontalExtensionButton);
+        fit->setCheckable(true);
+        fit->setChecked(m_shape.fitToWidth);
+        fit->setToolTip(QStringLiteral("Reduz a tabela para caber na largura da página"));
+        connect(landscape, &QAction::toggled, this, [this](bool on) {
+            ReportShape s = m_shape;
+            s.landscape = on;
+            setShape(s);
+        });
+        connect(fit, &QAction::toggled, this, [this](bool on) {
+            ReportShape s = m_shape;
+            s.fitToWidth = on;
+            setShape(s);
+        });
+    }
     bar->addSeparator();
     QAction *first = add(QStringLiteral("primeira"), QStringLiteral("Primeira"),
                          QStyle::SP_MediaSkipBackward, Qt::Key_Home);
@@ -104,7 +157,7 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportDocument &doc, QWidget *par
 
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { ReportExport::print(m_doc, *printer); });
+            [this](QPrinter *printer) { ReportExport::print(*m_doc, *printer); });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this,
             &ReportPreviewDialog::updatePageLabel);
 
@@ -137,6 +190,25 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportDocument &doc, QWidget *par
 
 int ReportPreviewDialog::pageCount() const { return m_preview->pageCount(); }
 
+void ReportPreviewDialog::setShape(const ReportShape &shape)
+{
+    if (!m_build || shape == m_shape)
+        return;
+    m_shape = shape;
+    m_owned = std::make_unique<ReportDocument>(m_build(shape));
+    m_doc = m_owned.get();
+    m_printer.setPageLayout(m_doc->pageLayout());
+    for (const auto &[name, on] : {std::pair{QStringLiteral("paisagem"), shape.landscape},
+                                   std::pair{QStringLiteral("ajustarLargura"), shape.fitToWidth}})
+        if (QAction *a = action(name); a && a->isChecked() != on) {
+            const QSignalBlocker block(a);
+            a->setChecked(on);
+        }
+    m_preview->updatePreview();
+    m_preview->setCurrentPage(1);
+    updatePageLabel();
+}
+
 int ReportPreviewDialog::currentPage() const { return m_preview->currentPage(); }
 
 QAction *ReportPreviewDialog::action(const QString &name) const
@@ -153,7 +225,7 @@ void ReportPreviewDialog::updatePageLabel()
 
 bool ReportPreviewDialog::savePdf()
 {
-    QString suggested = m_doc.title.isEmpty() ? QStringLiteral("relatorio") : m_doc.title;
+    QString suggested = m_doc->title.isEmpty() ? QStringLiteral("relatorio") : m_doc->title;
     suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     suggested += QStringLiteral(".pdf");
     QString path;
@@ -166,7 +238,7 @@ bool ReportPreviewDialog::savePdf()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    const ReportResult r = ReportExport::writePdf(m_doc, path);
+    const ReportResult r = ReportExport::writePdf(*m_doc, path);
     if (!r)
         Msg::error(r.error);
     return r.ok;
@@ -176,19 +248,19 @@ bool ReportPreviewDialog::printDocument()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(m_doc.pageLayout());
-    printer.setDocName(m_doc.title);
+    printer.setPageLayout(m_doc->pageLayout());
+    printer.setDocName(m_doc->title);
     bool go;
     if (printerChooser()) {
         go = printerChooser()(printer, this);
     } else {
         QPrintDialog dlg(&printer, this);
-        dlg.setMinMax(1, m_doc.pageCount());
+        dlg.setMinMax(1, m_doc->pageCount());
         go = dlg.exec() == QDialog::Accepted;
     }
     if (!go)
         return false;
-    const ReportResult r = ReportExport::print(m_doc, printer);
+    const ReportResult r = ReportExport::print(*m_doc, printer);
     if (!r)
         Msg::error(r.error);
     return r.ok;

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "platform/report/ReportDocument.h"
+
 #include <QDialog>
 #include <QPrinter>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QPrintPreviewWidget;
-class ReportDocument;
+
+// How the user may lay a report out again from its preview.
+struct ReportShape
+{
+    bool landscape = false;
+    bool fitToWidth = false;
+    bool operator==(const ReportShape &) const = default;
+};
 
 // The modal print preview of a laid-out report: print, "Salvar PDF", zoom and page
 // navigation. Its actions carry object names ("imprimir", "salvarPdf", "primeira",
@@ -20,10 +30,16 @@ class ReportPreviewDialog : public QDialog
 public:
     // The document must outlive the dialog.
     explicit ReportPreviewDialog(const ReportDocument &doc, QWidget *parent = nullptr);
+    // A report the user may turn to landscape or fit to the page's width: the checkable
+    // actions "paisagem" and "ajustarLargura" build it again in the new shape.
+    using Builder = std::function<ReportDocument(const ReportShape &shape)>;
+    ReportPreviewDialog(Builder build, const ReportShape &shape, QWidget *parent = nullptr);
 
     // Shows the preview modally and returns when it closes. With an interceptor set the
     // document goes to it instead and no window opens (tests).
     static void preview(const ReportDocument &doc, QWidget *parent = nullptr);
+    // The same for a report built in the given shape; the interceptor gets that document.
+    static void preview(const Builder &build, const ReportShape &shape, QWidget *parent = nullptr);
 
     using Interceptor = std::function<void(const ReportDocument &doc)>;
     static void setInterceptor(Interceptor fn);
@@ -35,6 +51,9 @@ public:
     static void setPrinterChooser(PrinterChooser fn);
 
     int pageCount() const;
+    const ReportDocument &document() const { return *m_doc; }
+    ReportShape shape() const { return m_shape; }
+    void setShape(const ReportShape &shape);
     int currentPage() const; // 1-based
     QPrintPreviewWidget *previewWidget() const { return m_preview; }
     QAction *action(const QString &name) const;
@@ -44,9 +63,13 @@ public slots:
     bool printDocument();
 
 private:
+    void setUp();
     void updatePageLabel();
 
-    const ReportDocument &m_doc;
+    const ReportDocument *m_doc;
+    std::unique_ptr<ReportDocument> m_owned; // a document built here
+    Builder m_build;
+    ReportShape m_shape;
     QPrinter m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
     QLabel *m_pageLabel = nullptr;
