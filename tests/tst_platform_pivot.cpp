@@ -8,6 +8,7 @@
 #include "platform/pivot/PivotView.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
@@ -817,6 +818,20 @@ private slots:
                 red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
             }
         QVERIFY2(red > 500, qPrintable(QString("red pixels: %1").arg(red)));
+    }
+
+    void manyRowsScrollRatherThanSqueeze()
+    {
+        QStringList facts;
+        for (int i = 0; i < 60; ++i)
+            facts << QString("ATIVIDADE %1|Janeiro 2007|||%2").arg(i, 2, 10, QChar('0')).arg(1000 + i);
+        PivotView *v = showView(parseFacts(facts.join("; ")), {Atividade}, {Mes});
+        QTest::keyClick(v->chartButton(), Qt::Key_Space);
+        QTRY_VERIFY(v->chart()->isVisible());
+        // Each bar keeps a line of its own for its name and value; the chart scrolls instead.
+        QChartView *view = v->chart()->chartView();
+        QTRY_VERIFY(view->height() >= 60 * 20);
+        QVERIFY(v->chart()->height() < view->height());
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QHorizontalBarSeries>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollArea>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <cmath>
@@ -66,9 +67,15 @@ PivotChart::PivotChart(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QChartView(this);
+    // Many rows make a tall chart: it scrolls rather than squeezing bars and names together.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view = new QChartView;
     m_view->setRenderHint(QPainter::Antialiasing);
-    layout->addWidget(m_view);
+    scroll->setWidget(m_view);
+    layout->addWidget(scroll);
     setData({});
 }
 
@@ -78,7 +85,9 @@ void PivotChart::setData(const PivotChartData &data)
     QChart *old = m_view->chart();
     m_view->setChart(makeChart(data)); // the view does not free the chart it had
     delete old;
-    setMinimumHeight(std::min(naturalSize(data).height(), 320));
+    const int altura = naturalSize(data).height();
+    m_view->setMinimumHeight(altura);
+    setMinimumHeight(std::min(altura, 320));
 }
 
 QSize PivotChart::naturalSize(const PivotChartData &data)
