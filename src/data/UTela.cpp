@@ -111,6 +111,9 @@ void TFrmTela::FormActivate()
     if (isMaster())
         Shell::instance()->hideSecretariatChoice();
     garanteFoco();
+    // The window frame hands the keyboard to the screen itself only after activating it;
+    // the user starts typing in the screen's first control instead.
+    QTimer::singleShot(0, this, &TFrmTela::garanteFoco);
 }
 
 bool TFrmTela::focoUtil(const QWidget *w) const
@@ -176,6 +179,10 @@ void TFrmTela::moveFoco(bool proximo)
 }
 
 bool TFrmTela::FormKeyDown(QKeyEvent *) { return false; }
+
+TFrmTela::CursorEspera::CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TFrmTela::CursorEspera::~CursorEspera() { QApplication::restoreOverrideCursor(); }
 
 void TFrmTela::showEvent(QShowEvent *event)
 {

@@ -59,6 +59,15 @@ protected:
     // Enter is left to this control (a grid that opens its cell, say); elsewhere it moves on.
     void deixaEnterPara(QWidget *controle) { m_enterProprio.append(controle); }
 
+    // The wait cursor while a long search or export runs.
+    struct CursorEspera
+    {
+        CursorEspera();
+        ~CursorEspera();
+        CursorEspera(const CursorEspera &) = delete;
+        CursorEspera &operator=(const CursorEspera &) = delete;
+    };
+
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -9,7 +9,6 @@
 #include "reports/GraficoPizza.h"
 #include "reports/ImpGrafico.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -17,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,13 +61,6 @@ QWidget *campo(QWidget *parent, const QString &rotulo, QWidget *controle)
     l->addWidget(controle);
     return w;
 }
-
-class CursorEspera
-{
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -138,16 +129,6 @@ TFrmGrafico::TFrmGrafico(TipoGrafico tipo, Db *db, QWidget *parent)
 }
 
 QWidget *TFrmGrafico::focoPadrao() const { return m_dtinicio; }
-
-void TFrmGrafico::FormActivate()
-{
-    TFrmTela::FormActivate();
-    // A new MDI window hands the focus to the screen itself; typing starts at the first date.
-    QTimer::singleShot(0, this, [this] {
-        if (QApplication::focusWidget() == this)
-            m_dtinicio->setFocus(Qt::OtherFocusReason);
-    });
-}
 
 void TFrmGrafico::bt_buscarClick()
 {

@@ -11,7 +11,6 @@
 #include "reports/UImpLancamentoGeral.h"
 #include "shell/Sessao.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -372,18 +370,6 @@ void TFrmRelGeral::mostraAba(int index)
     m_pages->setCurrentIndex(index);
     m_txtGeral->setChecked(index == 0);
     m_txtBenef->setChecked(index == 1);
-}
-
-void TFrmRelGeral::FormActivate()
-{
-    TFrmTela::FormActivate();
-    // The window frame hands the keyboard to the screen itself when it activates it; the
-    // user starts typing in the first control of the page shown instead.
-    QTimer::singleShot(0, this, [this] {
-        QWidget *w = focoPadrao();
-        if (QApplication::focusWidget() == this && w && w->isVisible() && w->isEnabled())
-            w->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 bool TFrmRelGeral::FormKeyDown(QKeyEvent *ke)

@@ -14,7 +14,6 @@
 #include "reports/URelPanoramicoLancamentos.h"
 #include "shell/Sessao.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -209,13 +207,6 @@ QWidget *rotulado(QWidget *parent, QLabel *rotulo, QWidget *controle)
     return w;
 }
 
-class CursorEspera
-{
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
-
 TFrmRelPanoramico::SalvarHook &salvarHook()
 {
     static TFrmRelPanoramico::SalvarHook hook;
@@ -367,16 +358,6 @@ TFrmRelPanoramico::TFrmRelPanoramico(TipoPanoramico tipo, Db *db, QWidget *paren
 }
 
 QWidget *TFrmRelPanoramico::focoPadrao() const { return m_inicial; }
-
-void TFrmRelPanoramico::FormActivate()
-{
-    TFrmTela::FormActivate();
-    // A new MDI window hands the focus to the screen itself; typing starts at the first date.
-    QTimer::singleShot(0, this, [this] {
-        if (QApplication::focusWidget() == this)
-            m_inicial->setFocus(Qt::OtherFocusReason);
-    });
-}
 
 void TFrmRelPanoramico::carregaNomes()
 {

@@ -52,7 +52,6 @@ public:
     QPushButton *SpeedButton3() const { return m_imprimir; } // "Imprimir"
     PivotView *pivot() const { return m_pivot; }
 
-    void FormActivate() override;
 
     // Checks the inputs, then loads the period's entries into the cube; hides the chart.
     void bt_buscarClick();
