@@ -1,15 +1,13 @@
 // bench_charts: how long the three spending charts take to sum a five-year range, with
 // the sums grouped by name in the database and with the sums per code named afterwards.
 
-#include "platform/DbCreate.h"
+#include "BenchDatabase.h"
 #include "platform/Errors.h"
 #include "reports/GastosGrafico.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -115,36 +113,21 @@ int main(int argc, char **argv)
                                      QStringLiteral("n"), QStringLiteral("300000"));
     const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Runs of each query (median)."),
                                      QStringLiteral("n"), QStringLiteral("7"));
-    const QCommandLineOption schemaOpt(QStringLiteral("schema"), QStringLiteral("Schema script."),
-                                       QStringLiteral("file"));
-    const QCommandLineOption dbOpt(QStringLiteral("database"),
-                                   QStringLiteral("Keep the seeded database in this file; an existing "
-                                                  "file is measured as it is."),
-                                   QStringLiteral("file"));
-    parser.addOptions({rowsOpt, runsOpt, schemaOpt, dbOpt});
+    BenchDatabase banco(QStringLiteral("bench.fdb"));
+    banco.addOptions(parser);
+    parser.addOptions({rowsOpt, runsOpt});
     parser.process(app);
     const int rows = parser.value(rowsOpt).toInt();
     const int runs = std::max(1, parser.value(runsOpt).toInt());
 
-    const QString schemaPath = parser.isSet(schemaOpt)
-                                   ? parser.value(schemaOpt)
-                                   : QCoreApplication::applicationDirPath() + QStringLiteral("/schema.sql");
-    QFile schemaFile(schemaPath);
-    if (!schemaFile.open(QIODevice::ReadOnly)) {
-        out() << "cannot read schema script " << schemaPath << Qt::endl;
-        return 1;
-    }
-
-    QTemporaryDir dir;
-    DbLocation location;
-    location.database = parser.isSet(dbOpt) ? parser.value(dbOpt) : dir.filePath(QStringLiteral("bench.fdb"));
     try {
-        const bool existing = QFile::exists(location.database);
-        if (!existing)
-            createDatabase(location, QString::fromUtf8(schemaFile.readAll()));
-        auto db = openFirebird(location);
+        if (const QString erro = banco.prepare(parser); !erro.isEmpty()) {
+            out() << erro << Qt::endl;
+            return 1;
+        }
+        auto db = openFirebird(banco.location());
         QElapsedTimer timer;
-        if (!existing) {
+        if (banco.created()) {
             timer.start();
             seed(*db, rows);
             out() << "seed: " << rows << " LANCAMENTO rows, " << kSetores << " secretariats x "

@@ -8,10 +8,10 @@
 // - firebird: the entry screen's query on one secretariat of a real database with a large
 //   number of entries: open, filter, sort, and an apply step that writes edited rows.
 
+#include "BenchDatabase.h"
 #include "DemoData.h"
 
 #include "platform/ClientDataSet.h"
-#include "platform/DbCreate.h"
 #include "platform/Errors.h"
 
 #include <QCommandLineParser>
@@ -19,7 +19,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
@@ -246,14 +245,9 @@ int main(int argc, char **argv)
                                          QStringLiteral("Open the report rows read-only."));
     const QCommandLineOption noDbOpt(QStringLiteral("no-database"),
                                      QStringLiteral("Skip the case on a real database."));
-    const QCommandLineOption schemaOpt(QStringLiteral("schema"), QStringLiteral("Schema script."),
-                                       QStringLiteral("file"));
-    const QCommandLineOption dbOpt(QStringLiteral("database"),
-                                   QStringLiteral("Keep the seeded database in this file; an existing "
-                                                  "file is opened as it is (a fresh process on a "
-                                                  "database written earlier)."),
-                                   QStringLiteral("file"));
-    parser.addOptions({rowsOpt, reportOpt, applyOpt, readOnlyOpt, noDbOpt, schemaOpt, dbOpt});
+    BenchDatabase banco(QStringLiteral("bench.fdb"));
+    banco.addOptions(parser);
+    parser.addOptions({rowsOpt, reportOpt, applyOpt, readOnlyOpt, noDbOpt});
     parser.process(app);
     const int rows = parser.value(rowsOpt).toInt();
 
@@ -267,32 +261,20 @@ int main(int argc, char **argv)
     if (parser.isSet(noDbOpt))
         return 0;
 
-    const QString schemaPath = parser.isSet(schemaOpt)
-                                   ? parser.value(schemaOpt)
-                                   : QCoreApplication::applicationDirPath() + QStringLiteral("/schema.sql");
-    QFile schemaFile(schemaPath);
-    if (!schemaFile.open(QIODevice::ReadOnly)) {
-        out() << "cannot read schema script " << schemaPath << Qt::endl;
-        return 1;
-    }
-
-    QTemporaryDir dir;
-    DbLocation location;
-    location.database = parser.isSet(dbOpt) ? parser.value(dbOpt)
-                                            : dir.filePath(QStringLiteral("bench.fdb"));
     try {
-        const bool existing = QFile::exists(location.database);
-        if (!existing)
-            createDatabase(location, QString::fromUtf8(schemaFile.readAll()));
-        auto db = openFirebird(location);
+        if (const QString erro = banco.prepare(parser); !erro.isEmpty()) {
+            out() << erro << Qt::endl;
+            return 1;
+        }
+        auto db = openFirebird(banco.location());
         QElapsedTimer timer;
         timer.start();
-        if (!existing) {
+        if (banco.created()) {
             DemoData::seedMinimum(*db);
             DemoData::seedBulkEntries(*db, 1, rows, 42);
             out() << "seed:   " << rows << " LANCAMENTO rows in " << ms(timer.nsecsElapsed()) << Qt::endl;
         } else {
-            out() << "database: " << location.database << " (as written earlier)" << Qt::endl;
+            out() << "database: " << banco.location().database << " (as written earlier)" << Qt::endl;
         }
 
         const QString sql = QStringLiteral("SELECT * FROM LANCAMENTO WHERE CDSETOR = :CODSETOR");

@@ -3,11 +3,11 @@
 // does with the joined query (with and without DISTINCT) and checks they give the same
 // rows. Medians over several runs on a warm database.
 
+#include "BenchDatabase.h"
 #include "BenchRelGeral.h"
 #include "DemoData.h"
 
 #include "platform/ClientDataSet.h"
-#include "platform/DbCreate.h"
 #include "platform/DbDateEdit.h"
 #include "platform/DbLookupCombo.h"
 #include "platform/Errors.h"
@@ -156,12 +156,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption dbOpt(QStringLiteral("database"),
-                                   QStringLiteral("Keep the seeded database in this file; an existing "
-                                                  "file is used as it is."),
-                                   QStringLiteral("file"));
-    const QCommandLineOption schemaOpt(QStringLiteral("schema"), QStringLiteral("Schema script."),
-                                       QStringLiteral("file"));
+    BenchDatabase banco(QStringLiteral("relgeral.fdb"));
+    banco.addOptions(parser);
     const QCommandLineOption anosOpt(QStringLiteral("years"), QStringLiteral("Years of entries to seed."),
                                      QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption porAnoOpt(QStringLiteral("per-year"),
@@ -180,7 +176,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("Stop after the reading measurements."));
     const QCommandLineOption allOpt(QStringLiteral("all-years"),
                                     QStringLiteral("Only list every seeded year at once (time and memory)."));
-    parser.addOptions({dbOpt, schemaOpt, anosOpt, porAnoOpt, outrosOpt, runsOpt, joinsOpt, detailOpt, readingOpt, allOpt});
+    parser.addOptions({anosOpt, porAnoOpt, outrosOpt, runsOpt, joinsOpt, detailOpt, readingOpt, allOpt});
     parser.process(app);
 
     BenchRelGeral::Carga carga;
@@ -189,36 +185,28 @@ int main(int argc, char **argv)
     carga.porAnoOutros = parser.value(outrosOpt).toInt();
     const int runs = std::max(1, parser.value(runsOpt).toInt());
 
-    QTemporaryDir dir;
-    DbLocation location;
-    location.database = parser.isSet(dbOpt) ? parser.value(dbOpt) : dir.filePath(QStringLiteral("relgeral.fdb"));
     try {
         QElapsedTimer timer;
-        if (!QFile::exists(location.database)) {
-            const QString schemaPath = parser.isSet(schemaOpt)
-                                           ? parser.value(schemaOpt)
-                                           : QCoreApplication::applicationDirPath() + QStringLiteral("/schema.sql");
-            QFile schema(schemaPath);
-            if (!schema.open(QIODevice::ReadOnly)) {
-                out() << "cannot read schema script " << schemaPath << Qt::endl;
-                return 1;
-            }
-            createDatabase(location, QString::fromUtf8(schema.readAll()));
-            auto db = openFirebird(location);
+        if (const QString erro = banco.prepare(parser); !erro.isEmpty()) {
+            out() << erro << Qt::endl;
+            return 1;
+        }
+        if (banco.created()) {
+            auto db = openFirebird(banco.location());
             timer.start();
             DemoData::seedMinimum(*db);
             const int n = BenchRelGeral::semeia(*db, carga);
             out() << "seed: " << n << " entries (" << carga.anos << " years, " << carga.porAnoSetor1
                   << " a year in secretariat 1) in " << ms(timer.elapsed()) << Qt::endl;
         }
-        auto db = openFirebird(location);
+        auto db = openFirebird(banco.location());
         gCodSetor = 1;
         const int ultimo = int(db->scalar(QStringLiteral("SELECT EXTRACT(YEAR FROM MAX(DATA)) FROM LANCAMENTO")).toLongLong());
         const int primeiro = int(db->scalar(QStringLiteral("SELECT EXTRACT(YEAR FROM MIN(DATA)) FROM LANCAMENTO")).toLongLong());
         const QDate ini(ultimo, 1, 1), fim(ultimo, 12, 31);
         const SqlParams params{{QStringLiteral("PDTINI"), ini}, {QStringLiteral("PDTFIN"), fim},
                                {QStringLiteral("CODSETOR"), 1}};
-        out() << "database: " << location.database << ", "
+        out() << "database: " << banco.location().database << ", "
               << db->scalar(QStringLiteral("SELECT COUNT(*) FROM LANCAMENTO")).toLongLong()
               << " entries, years " << primeiro << "-" << ultimo << Qt::endl;
 
@@ -393,7 +381,8 @@ int main(int argc, char **argv)
                   << Qt::endl;
         }
         {
-            const QString path = dir.filePath(QStringLiteral("lista.xlsx"));
+            QTemporaryDir saida;
+            const QString path = saida.filePath(QStringLiteral("lista.xlsx"));
             XlsxExport::setPathChooser([path](QWidget *, const QString &) { return path; });
             timer.restart();
             tela.ExportarClick();
