@@ -28,7 +28,6 @@ public:
     QPushButton *bt_salvar() const { return m_salvar; }
     GraficoPizza *grafico() const { return m_grafico; }
 
-
     // Checks the inputs, sums the range and draws it; an empty range clears the chart.
     void bt_buscarClick();
     // The chart and its list in the print preview.

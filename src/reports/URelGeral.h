@@ -96,7 +96,6 @@ public:
     QLabel *totalBenef() const { return m_totalBenef; }
     QPushButton *button(const QString &name) const;
 
-
 protected:
     TFrmRelGeral(RelGeralConfig config, Db *db, QWidget *parent);
 

@@ -52,7 +52,6 @@ public:
     QPushButton *SpeedButton3() const { return m_imprimir; } // "Imprimir"
     PivotView *pivot() const { return m_pivot; }
 
-
     // Checks the inputs, then loads the period's entries into the cube; hides the chart.
     void bt_buscarClick();
     // The current view to a spreadsheet chosen in a save dialog, opened afterwards.
