@@ -16,9 +16,6 @@
 #include <QtTest>
 #include <barrier>
 #include <cstdio>
-#include <functional>
-#include <latch>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -26,46 +23,6 @@ namespace {
 qint64 count(Db &db, const QString &sql, const SqlParams &params = {})
 {
     return db.scalar(sql, params).toLongLong();
-}
-
-// Opens one connection per thread, lets them all start at once and runs body(i, db) on each.
-// Returns, per thread, the text of anything thrown out of body (empty when nothing was).
-std::vector<QString> onConnections(const DbLocation &location, int n,
-                                   const std::function<void(int, Db &)> &body)
-{
-    std::vector<QString> errors(static_cast<size_t>(n));
-    std::latch go(n);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < n; ++i) {
-        threads.emplace_back([&, i] {
-            std::unique_ptr<Db> db;
-            try {
-                db = openFirebird(location);
-            } catch (const TarvoError &e) {
-                errors[size_t(i)] = QStringLiteral("connect: ") + e.message();
-            }
-            go.arrive_and_wait();
-            if (!db) return;
-            try {
-                body(i, *db);
-            } catch (const TarvoError &e) {
-                errors[size_t(i)] = e.message();
-            } catch (const std::exception &e) {
-                errors[size_t(i)] = QString::fromLocal8Bit(e.what());
-            }
-        });
-    }
-    for (std::thread &t : threads)
-        t.join();
-    return errors;
-}
-
-QString joined(const std::vector<QString> &errors)
-{
-    QStringList out;
-    for (size_t i = 0; i < errors.size(); ++i)
-        if (!errors[i].isEmpty()) out << QStringLiteral("connection %1: %2").arg(i).arg(errors[i]);
-    return out.join(QLatin1Char('\n'));
 }
 
 const char *const kWorkerArg = "--worker";
@@ -252,7 +209,7 @@ void TstServerBasics::sameCodeFromTwoConnections()
     std::vector<int> wins(2);
     std::vector<QString> wrongRefusal(2);
     std::barrier together(2);
-    const auto errors = onConnections(m_db->location(), 2, [&](int i, Db &db) {
+    const auto errors = TestServer::onConnections(m_db->location(), 2, [&](int i, Db &db) {
         const QString me = i == 0 ? QStringLiteral("ESTAÇÃO A") : QStringLiteral("ESTAÇÃO B");
         // A connection failing on its own code must not leave the other waiting for it.
         struct Leave
@@ -284,7 +241,7 @@ void TstServerBasics::sameCodeFromTwoConnections()
             own.commit();
         }
     });
-    QVERIFY2(joined(errors).isEmpty(), qPrintable(joined(errors)));
+    QVERIFY2(TestServer::failures(errors).isEmpty(), qPrintable(TestServer::failures(errors)));
     QVERIFY2(wrongRefusal[0].isEmpty(), qPrintable(wrongRefusal[0]));
     QVERIFY2(wrongRefusal[1].isEmpty(), qPrintable(wrongRefusal[1]));
     // Each clash went to exactly one of them.
@@ -327,14 +284,14 @@ void TstServerBasics::codeProceduresAcrossConnections()
 
     // Four workstations drawing at the same time, some of them rolling back afterwards.
     std::vector<QVector<qint64>> drawn(kConnections);
-    const auto errors = onConnections(m_db->location(), kConnections, [&](int i, Db &db) {
+    const auto errors = TestServer::onConnections(m_db->location(), kConnections, [&](int i, Db &db) {
         for (int k = 0; k < kCalls; ++k) {
             DbTransaction tx(db);
             drawn[size_t(i)].append(db.scalar(sql).toLongLong());
             if (k % 3 != 0) tx.commit();
         }
     });
-    QVERIFY2(joined(errors).isEmpty(), qPrintable(joined(errors)));
+    QVERIFY2(TestServer::failures(errors).isEmpty(), qPrintable(TestServer::failures(errors)));
 
     // And in strict turns, each holding its transaction open across the others' calls.
     std::vector<std::unique_ptr<Db>> conns;

@@ -24,10 +24,7 @@
 #include <QSet>
 #include <QtTest>
 #include <cstdio>
-#include <functional>
 #include <ibase.h>
-#include <latch>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -181,48 +178,6 @@ int estacao(const QStringList &args)
         return 1;
     }
     return 0;
-}
-
-// Runs body(i, db) on n connections of their own, in threads started together. Returns,
-// per thread, the text of anything thrown out of body (empty when nothing was).
-std::vector<QString> emEstacoes(const DbLocation &location, int n,
-                                const std::function<void(int, Db &)> &body)
-{
-    std::vector<QString> errors(static_cast<size_t>(n));
-    std::latch go(n);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < n; ++i) {
-        threads.emplace_back([&, i] {
-            std::unique_ptr<Db> db;
-            try {
-                db = openFirebird(location);
-            } catch (const TarvoError &e) {
-                errors[size_t(i)] = QStringLiteral("connect: ") + e.message();
-            }
-            go.arrive_and_wait();
-            if (!db)
-                return;
-            try {
-                body(i, *db);
-            } catch (const TarvoError &e) {
-                errors[size_t(i)] = e.message();
-            } catch (const std::exception &e) {
-                errors[size_t(i)] = QString::fromLocal8Bit(e.what());
-            }
-        });
-    }
-    for (std::thread &t : threads)
-        t.join();
-    return errors;
-}
-
-QString juntos(const std::vector<QString> &errors)
-{
-    QStringList out;
-    for (size_t i = 0; i < errors.size(); ++i)
-        if (!errors[i].isEmpty())
-            out << QStringLiteral("workstation %1: %2").arg(i).arg(errors[i]);
-    return out.join(QLatin1Char('\n'));
 }
 
 Money soma(Db &db, const QString &sql, const SqlParams &params = {})
@@ -456,7 +411,7 @@ private slots:
         std::vector<Money> gravado(kEstacoes);
         std::vector<int> excedidos(kEstacoes);
         std::vector<QString> errado(kEstacoes);
-        const auto erros = emEstacoes(banco->location(), kEstacoes, [&](int n, Db &db) {
+        const auto erros = TestServer::onConnections(banco->location(), kEstacoes, [&](int n, Db &db) {
             auto lista = listaDeLancamentos(db, mes);
             for (int i = 0; i < kTentativas; ++i) {
                 const Money valor = valorDe(n, i * 7);
@@ -475,8 +430,8 @@ private slots:
                 }
             }
         });
-        QVERIFY2(juntos(erros).isEmpty(), qPrintable(juntos(erros)));
-        QVERIFY2(juntos(errado).isEmpty(), qPrintable(juntos(errado)));
+        QVERIFY2(TestServer::failures(erros).isEmpty(), qPrintable(TestServer::failures(erros)));
+        QVERIFY2(TestServer::failures(errado).isEmpty(), qPrintable(TestServer::failures(errado)));
         Money total;
         int recusas = 0;
         for (int n = 0; n < kEstacoes; ++n) {

@@ -5,7 +5,11 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFile>
+#include <exception>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -62,6 +66,46 @@ DbLocation TestServer::location(const QString &path)
     loc.user = QStringLiteral("SYSDBA");
     loc.password = password();
     return loc;
+}
+
+std::vector<QString> TestServer::onConnections(const DbLocation &location, int n,
+                                               const std::function<void(int, Db &)> &body)
+{
+    std::vector<QString> errors(static_cast<size_t>(n));
+    std::latch go(n);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            std::unique_ptr<Db> db;
+            try {
+                db = openFirebird(location);
+            } catch (const TarvoError &e) {
+                errors[size_t(i)] = QStringLiteral("connect: ") + e.message();
+            }
+            go.arrive_and_wait();
+            if (!db)
+                return;
+            try {
+                body(i, *db);
+            } catch (const TarvoError &e) {
+                errors[size_t(i)] = e.message();
+            } catch (const std::exception &e) {
+                errors[size_t(i)] = QString::fromLocal8Bit(e.what());
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    return errors;
+}
+
+QString TestServer::failures(const std::vector<QString> &errors)
+{
+    QStringList out;
+    for (size_t i = 0; i < errors.size(); ++i)
+        if (!errors[i].isEmpty())
+            out << QStringLiteral("connection %1: %2").arg(i).arg(errors[i]);
+    return out.join(QLatin1Char('\n'));
 }
 
 ServerDb::ServerDb() : m_dir(QDir(TestServer::dataDir()).filePath(QStringLiteral("db-XXXXXX")))

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The private Firebird server that scripts/fbserver.sh starts for the server tests.
 // CTest hands its folder over in TARVO_TEST_SERVER_DIR (the script writes the address and
@@ -20,6 +22,13 @@ QString password();
 QString dataDir();
 // "address:path" with SYSDBA and the server's password.
 DbLocation location(const QString &path);
+
+// Runs body(i, db) on n connections of their own (workstations), in threads started together.
+// Returns, per thread, the text of anything thrown out of body (empty when nothing was).
+std::vector<QString> onConnections(const DbLocation &location, int n,
+                                   const std::function<void(int, Db &)> &body);
+// The texts of the threads that failed, one line each; empty when none did.
+QString failures(const std::vector<QString> &errors);
 
 } // namespace TestServer
 
