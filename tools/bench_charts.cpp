@@ -1,24 +1,17 @@
 // bench_charts: how long the three spending charts take to sum a five-year range, with
 // the sums grouped by name in the database and with the sums per code named afterwards.
 
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 #include "platform/Errors.h"
 #include "reports/GastosGrafico.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTextStream>
 #include <algorithm>
 #include <functional>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 QString ms(double nsecs) { return QString::number(nsecs / 1e6, 'f', 0) + QStringLiteral(" ms"); }
 
@@ -94,13 +87,6 @@ END)")
     tx.commit();
 }
 
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -163,7 +149,7 @@ int main(int argc, char **argv)
             const bool mesmas = linhas[0] == linhas[1];
             iguais = iguais && mesmas;
             for (int f = 0; f < 2; ++f)
-                out() << nomeTipo << " chart, " << formas[f].nome << ": median " << ms(mediana(tempos[f]))
+                out() << nomeTipo << " chart, " << formas[f].nome << ": median " << ms(median(tempos[f]))
                       << " (first " << ms(tempos[f].first()) << ", " << runs << " runs), " << linhas[f].size()
                       << " slices" << Qt::endl;
             if (!mesmas)

@@ -8,7 +8,7 @@
 // - firebird: the entry screen's query on one secretariat of a real database with a large
 //   number of entries: open, filter, sort, and an apply step that writes edited rows.
 
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 #include "DemoData.h"
 
 #include "platform/ClientDataSet.h"
@@ -18,31 +18,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTextStream>
 #include <algorithm>
 #include <ctime>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-// Resident set size in kB as the kernel reports it.
-qint64 residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 // Processor time of this thread: other work on the machine does not inflate it.
 qint64 cpuNs()

@@ -5,7 +5,7 @@
 // layout, and reports the process's memory. For comparison it also times the other way of
 // loading the cube: every entry's codes fetched and summed in memory.
 
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 #include "platform/DbDateEdit.h"
 #include "platform/Errors.h"
 #include "platform/pivot/PivotView.h"
@@ -16,21 +16,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <ctime>
 #include <malloc.h>
 #include <functional>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 QString ms(double nsecs) { return QString::number(nsecs / 1e6, 'f', 1) + QStringLiteral(" ms"); }
 
@@ -41,27 +33,10 @@ double cpuNs()
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
 
-double mediana(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Resident and peak memory of this process, in MB.
 QPair<double, double> memoria()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    double rss = 0, pico = 0;
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            const auto kb = [&] { return line.simplified().split(' ').value(1).toDouble() / 1024; };
-            if (line.startsWith("VmRSS:"))
-                rss = kb();
-            else if (line.startsWith("VmHWM:"))
-                pico = kb();
-        }
-    return {rss, pico};
+    return {double(residentKb()) / 1024, double(statusKb("VmHWM:")) / 1024};
 }
 
 constexpr int kLargest = 2;
@@ -286,7 +261,7 @@ int main(int argc, char **argv)
                 cpu.append(cpuNs() - c0);
             }
             return QStringLiteral("median %1 (CPU %2, first %3)")
-                .arg(ms(mediana(wall)), ms(mediana(cpu)), ms(wall.first()));
+                .arg(ms(median(wall)), ms(median(cpu)), ms(wall.first()));
         };
         auto buscar = [&](QDate inicio, QDate fim) {
             tela.edit_inicial()->setDate(inicio);
@@ -395,8 +370,8 @@ int main(int argc, char **argv)
             emit pivot->cellActivated(cube.cellRef(0, cube.columnTotalLine()));
             linha.append(double(timer.nsecsElapsed()));
         }
-        out() << "entries of one cell: median " << ms(mediana(celula)) << " (" << nCelula << " entries)" << Qt::endl;
-        out() << "entries of a row's total: median " << ms(mediana(linha)) << " (" << n << " entries)" << Qt::endl;
+        out() << "entries of one cell: median " << ms(median(celula)) << " (" << nCelula << " entries)" << Qt::endl;
+        out() << "entries of a row's total: median " << ms(median(linha)) << " (" << n << " entries)" << Qt::endl;
         TFrmRelPanoramicoLancamentos::setRunHook({});
 
         const PivotTable tabela = pivot->table();

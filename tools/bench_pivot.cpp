@@ -1,6 +1,7 @@
 // bench_pivot: how long the pivot cube takes to re-lay out (move a dimension, filter members)
 // over a large number of facts, raw and pre-aggregated, and how long the view takes to show it.
 
+#include "BenchSupport.h"
 #include "platform/pivot/PivotCube.h"
 #include "platform/pivot/PivotTable.h"
 #include "platform/pivot/PivotView.h"
@@ -10,18 +11,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QTextStream>
 #include <algorithm>
 #include <functional>
 #include <time.h>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 QString ms(double nsecs) { return QString::number(nsecs / 1e6, 'f', 1) + QStringLiteral(" ms"); }
 
@@ -155,12 +149,6 @@ qint64 threadCpuNsecs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double median(QVector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : double(v[v.size() / 2]);
 }
 
 struct Step

@@ -3,7 +3,7 @@
 // does with the joined query (with and without DISTINCT) and checks they give the same
 // rows. Medians over several runs on a warm database.
 
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 #include "BenchRelGeral.h"
 #include "DemoData.h"
 
@@ -24,40 +24,15 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <ctime>
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 QString mb(qint64 kb) { return QString::number(double(kb) / 1024.0, 'f', 0) + QStringLiteral(" MB"); }
 QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double cpuMs()
 {

@@ -1,6 +1,7 @@
 // bench_report: how long a list printout of many rows takes from the rows to a PDF file:
 // the layout into pages, then the painting into the file. Prints the median of several runs.
 
+#include "BenchSupport.h"
 #include "platform/report/ListReportBuilder.h"
 #include "platform/report/PlainRowSource.h"
 #include "platform/report/ReportExport.h"
@@ -11,17 +12,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 PlainRowSource makeRows(int n)
 {
@@ -69,12 +63,6 @@ ReportDefinition makeDefinition()
                                     QStringLiteral("PREFEITURA MUNICIPAL"), ReportFont::of(14, true),
                                     Qt::AlignCenter));
     return def;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

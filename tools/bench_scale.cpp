@@ -6,6 +6,7 @@
 // secretariat and the year to list) registered under a name with REGISTER_MEASUREMENT;
 // it reports with Bench::report. Run only some with --only name1,name2.
 
+#include "BenchSupport.h"
 #include "ScaleData.h"
 
 #include "movements/LimiteAtividade.h"
@@ -31,8 +32,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -47,40 +46,11 @@
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-// Resident set size in kB as the kernel reports it.
-qint64 residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // Gives freed heap back to the system, so that each run's growth starts from the same floor.
 qint64 settledResidentKb()
 {
     malloc_trim(0);
     return residentKb();
-}
-
-// Other work on the machine slows every figure; it is printed with them.
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    const QStringList parts = f.open(QIODevice::ReadOnly)
-                                  ? QString::fromLatin1(f.readAll()).split(QLatin1Char(' '))
-                                  : QStringList();
-    return QStringLiteral("load average %1 on %2 cores")
-        .arg(parts.mid(0, 3).join(QLatin1Char(' ')))
-        .arg(QThread::idealThreadCount());
 }
 
 double msSince(const QElapsedTimer &t)

@@ -10,6 +10,7 @@
 //     down (how long the user waits for the error).
 // Figures, not tests: nothing here is held to a target.
 
+#include "BenchSupport.h"
 #include "movements/LimiteAtividade.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Db.h"
@@ -25,8 +26,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -36,23 +35,6 @@
 #include <vector>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    const QStringList parts = f.open(QIODevice::ReadOnly)
-                                  ? QString::fromLatin1(f.readAll()).split(QLatin1Char(' '))
-                                  : QStringList();
-    return QStringLiteral("load average %1 on %2 cores")
-        .arg(parts.mid(0, 3).join(QLatin1Char(' ')))
-        .arg(QThread::idealThreadCount());
-}
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 

@@ -6,6 +6,7 @@
 // move and the longest stretch in which the window's event loop was not served (what the
 // user would feel as a frozen window), and checks that exactly the right entries moved.
 
+#include "BenchSupport.h"
 #include "master/UCadFornecedorTroca.h"
 #include "platform/ClientDataSet.h"
 #include "platform/DbCreate.h"
@@ -17,17 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 #include <ctime>
 
 namespace {
-
-QTextStream &out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 QString schemaPath()
 {

@@ -1,10 +1,41 @@
-#include "BenchDatabase.h"
+#include "BenchSupport.h"
 
 #include "platform/DbCreate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <QThread>
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+qint64 statusKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QStringList parts = f.open(QIODevice::ReadOnly)
+                                  ? QString::fromLatin1(f.readAll()).split(QLatin1Char(' '))
+                                  : QStringList();
+    return QStringLiteral("load average %1 on %2 cores")
+        .arg(parts.mid(0, 3).join(QLatin1Char(' ')))
+        .arg(QThread::idealThreadCount());
+}
 
 BenchDatabase::BenchDatabase(const QString &temporaryName)
     : m_temporaryName(temporaryName),
