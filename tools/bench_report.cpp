@@ -69,6 +69,9 @@ ReportDefinition makeDefinition()
 
 int main(int argc, char **argv)
 {
+    // Lays out and prints to PDF: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
